@@ -1,0 +1,502 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Random.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+Engine* currentEngine = nullptr;
+
+} // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), scheduler_(clock_), startedAt_(std::chrono::steady_clock::now()),
+      persistent_(Scene::Kind::Persistent, -1, "persistent"), templates_(Scene::Kind::Templates, -1, "templates"),
+      staging_(Scene::Kind::Staging, -1, "staging"),
+      active_(std::make_unique<Scene>(Scene::Kind::Loaded, -1, "empty")) {
+    if (currentEngine) {
+        fatal("a second Engine was created while one is running");
+    }
+    currentEngine = this;
+    registerEngineTypes(types_);
+    Random::initState(config_.seed);
+}
+
+Engine::~Engine() {
+    shutdown();
+    // Objects go before the engine stops being current: their destructors may still look it up.
+    active_.reset();
+    persistent_.objects_.clear();
+    templates_.objects_.clear();
+    staging_.objects_.clear();
+    currentEngine = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!currentEngine) {
+        fatal("no Engine is running");
+    }
+    return *currentEngine;
+}
+
+Engine* Engine::currentOrNull() { return currentEngine; }
+
+double Engine::realtimeSinceStartup() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
+}
+
+void Engine::addSystem(SystemPhase phase, std::string name, std::function<void()> run) {
+    systems_.push_back({phase, std::move(name), std::move(run)});
+}
+
+void Engine::runSystems(SystemPhase phase) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i].phase == phase) {
+            systems_[i].run();
+        }
+    }
+}
+
+template <class Hook>
+void Engine::callLive(std::uint8_t hookFlag, Hook hook) {
+    const std::uint8_t mask = hookFlag | Component::Live | Component::Started;
+    // Components awoken during this loop are called from the next phase on.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = behaviours_[i];
+        if (c && (c->flags_ & mask) == mask) {
+            hook(*c);
+        }
+    }
+}
+
+void Engine::step(double realSeconds) {
+    clock_.beginFrame(realSeconds);
+    while (!pendingLoads_.empty()) {
+        const int index = pendingLoads_.front();
+        pendingLoads_.erase(pendingLoads_.begin());
+        if (auto error = loadSceneNow(index)) {
+            Log::error("{}", *error);
+        }
+    }
+    runSystems(SystemPhase::FrameStart);
+    runPendingStarts();
+
+    while (clock_.beginFixedStep()) {
+        runPendingStarts();
+        callLive(Component::UsesFixedUpdate, [](Component& c) { c.fixedUpdate(); });
+        runSystems(SystemPhase::Physics);
+        runSystems(SystemPhase::Contacts);
+        scheduler_.resumeFixedStep();
+        clock_.endFixedStep();
+    }
+    flushDestroys();
+
+    runPendingStarts();
+    callLive(Component::UsesUpdate, [](Component& c) { c.update(); });
+
+    scheduler_.resumeFrame();
+    for (Ref<Object>& due : scheduler_.takeDueDestroys()) {
+        if (Object* o = due.get()) {
+            destroy(*o);
+        }
+    }
+    flushDestroys();
+
+    runSystems(SystemPhase::Animate);
+    runPendingStarts();
+    callLive(Component::UsesLateUpdate, [](Component& c) { c.lateUpdate(); });
+    flushDestroys();
+
+    runSystems(SystemPhase::Render);
+    scheduler_.resumeEndOfFrame();
+    flushDestroys();
+
+    if (pendingPause_) {
+        const bool paused = *pendingPause_;
+        pendingPause_.reset();
+        for (GameObject* go : liveObjects()) {
+            for (Component* c : go->components()) {
+                if (c->isActiveAndEnabled()) {
+                    c->onApplicationPause(paused);
+                }
+            }
+        }
+    }
+}
+
+// Lifecycle ------------------------------------------------------------------------------------
+
+void Engine::awaken(Component& c) {
+    c.set(Component::Awoken, true);
+    c.behaviourSlot_ = static_cast<std::uint32_t>(behaviours_.size());
+    behaviours_.push_back(&c);
+    c.awake();
+}
+
+void Engine::becomeLive(Component& c) {
+    if (c.has(Component::Live)) {
+        return;
+    }
+    c.set(Component::Live, true);
+    if (!c.has(Component::Started)) {
+        pendingStarts_.emplace_back(c);
+    }
+    c.onEnable();
+}
+
+void Engine::becomeDead(Component& c) {
+    if (!c.has(Component::Live)) {
+        return;
+    }
+    c.set(Component::Live, false);
+    c.onDisable();
+}
+
+void Engine::runPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        std::vector<Ref<Component>> batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (Ref<Component>& ref : batch) {
+            Component* c = ref.get();
+            if (!c || c->has(Component::Started) || !c->has(Component::Live) || c->has(Component::DestroyPending)) {
+                continue;
+            }
+            bool doomed = false;
+            for (const Transform* t = &c->transform(); t && !doomed; t = t->parent()) {
+                doomed = t->gameObject().destroyPending_;
+            }
+            if (doomed) {
+                continue;
+            }
+            c->set(Component::Started, true);
+            c->start();
+        }
+    }
+}
+
+void Engine::destroy(Object& target) {
+    if (auto* go = dynamic_cast<GameObject*>(&target)) {
+        if (go->destroyPending_) {
+            return;
+        }
+        go->destroyPending_ = true;
+    } else {
+        auto& c = static_cast<Component&>(target);
+        if (dynamic_cast<Transform*>(&c)) {
+            Log::error("cannot destroy the Transform of \"{}\"; destroy the object instead", c.gameObject().path());
+            return;
+        }
+        if (c.has(Component::DestroyPending)) {
+            return;
+        }
+        c.set(Component::DestroyPending, true);
+    }
+    pendingDestroys_.emplace_back(target);
+}
+
+void Engine::destroy(Object& target, float delaySeconds) {
+    if (delaySeconds <= 0) {
+        destroy(target);
+    } else {
+        scheduler_.destroyLater(target, delaySeconds);
+    }
+}
+
+void Engine::destroyImmediate(Object& target) {
+    if (auto* go = dynamic_cast<GameObject*>(&target)) {
+        destroyNow(*go);
+    } else if (!dynamic_cast<Transform*>(&target)) {
+        destroyNow(static_cast<Component&>(target));
+    }
+    persistent_.removeDestroyed();
+    active_->removeDestroyed();
+    templates_.removeDestroyed();
+    staging_.removeDestroyed();
+}
+
+void Engine::flushDestroys() {
+    bool any = false;
+    while (!pendingDestroys_.empty()) {
+        any = true;
+        std::vector<Ref<Object>> batch = std::move(pendingDestroys_);
+        pendingDestroys_.clear();
+        for (Ref<Object>& ref : batch) {
+            Object* o = ref.get();
+            if (!o) {
+                continue;
+            }
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                destroyNow(*go);
+            } else {
+                destroyNow(static_cast<Component&>(*o));
+            }
+        }
+        persistent_.removeDestroyed();
+        active_->removeDestroyed();
+        templates_.removeDestroyed();
+        staging_.removeDestroyed();
+    }
+    // Drop destroyed components and those that have shown they use no per-frame hook.
+    if (any || (clock_.frameCount() % 64) == 0) {
+        std::erase_if(behaviours_, [](Component* c) {
+            return c == nullptr ||
+                   (c->flags_ & (Component::UsesFixedUpdate | Component::UsesUpdate | Component::UsesLateUpdate)) == 0;
+        });
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            behaviours_[i]->behaviourSlot_ = static_cast<std::uint32_t>(i);
+        }
+        // A component dropped as hookless keeps a stale slot; destroyNow checks the slot before use.
+        deadBehaviours_ = 0;
+    }
+}
+
+void Engine::destroyNow(Component& c) {
+    if (c.has(Component::Destroyed)) {
+        return;
+    }
+    becomeDead(c);
+    if (c.has(Component::Awoken)) {
+        c.onDestroy();
+    }
+    c.set(Component::Destroyed, true);
+    scheduler_.stopAll(c);
+    scheduler_.forget(c);
+    if (c.behaviourSlot_ < behaviours_.size() && behaviours_[c.behaviourSlot_] == &c) {
+        behaviours_[c.behaviourSlot_] = nullptr;
+        ++deadBehaviours_;
+    }
+    auto& list = c.gameObject_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+void Engine::destroyNow(GameObject& root) {
+    if (root.destroyed_) {
+        return;
+    }
+    // Callbacks first, parents before children, then the memory goes.
+    std::vector<GameObject*> hierarchy;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        hierarchy.push_back(go);
+        const auto& children = go->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            stack.push_back(&(*it)->gameObject());
+        }
+    }
+    for (GameObject* go : hierarchy) {
+        go->destroyPending_ = true;
+        go->activeInHierarchy_ = false;
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            becomeDead(c);
+            if (c.has(Component::Awoken) && !c.has(Component::Destroyed) && i > 0) {
+                c.onDestroy();
+            }
+        }
+    }
+    for (GameObject* go : hierarchy) {
+        for (const auto& c : go->components_) {
+            c->set(Component::Destroyed, true);
+            scheduler_.stopAll(*c);
+            scheduler_.forget(*c);
+            if (c->behaviourSlot_ < behaviours_.size() && behaviours_[c->behaviourSlot_] == c.get()) {
+                behaviours_[c->behaviourSlot_] = nullptr;
+                ++deadBehaviours_;
+            }
+        }
+        go->destroyed_ = true;
+    }
+    if (Transform* parent = root.transform().parent()) {
+        std::erase(parent->children_, &root.transform());
+        root.transform().parent_ = nullptr;
+    }
+}
+
+// Objects -------------------------------------------------------------------------------------
+
+std::size_t Engine::objectCount() const { return active_->objectCount() + persistent_.objectCount(); }
+
+std::vector<GameObject*> Engine::liveObjects() const {
+    std::vector<GameObject*> out = active_->objects();
+    for (GameObject* go : persistent_.objects()) {
+        out.push_back(go);
+    }
+    return out;
+}
+
+GameObject& Engine::cloneHierarchy(const GameObject& original, Scene& into, CopyContext& ctx) {
+    struct Pair {
+        const Component* from;
+        Component* to;
+    };
+    std::vector<Pair> pairs;
+    auto cloneOne = [&](auto& self, const GameObject& src, Transform* parent) -> GameObject& {
+        GameObject& copy = into.createObject(src.name_);
+        copy.tag_ = src.tag_;
+        copy.layer_ = src.layer_;
+        copy.activeSelf_ = src.activeSelf_;
+        Transform& t = *copy.transform_;
+        const Transform& from = *src.transform_;
+        t.localPosition_ = from.localPosition_;
+        t.localRotation_ = from.localRotation_;
+        t.localScale_ = from.localScale_;
+        if (parent) {
+            t.parent_ = parent;
+            parent->children_.push_back(&t);
+        }
+        ctx.map[&src] = &copy;
+        ctx.map[&from] = &t;
+        for (std::size_t i = 1; i < src.components_.size(); ++i) {
+            const Component& c = *src.components_[i];
+            if (c.has(Component::Destroyed)) {
+                continue;
+            }
+            std::unique_ptr<Component> made = c.type().create();
+            made->enabled_ = c.enabled_;
+            Component& attached = copy.attach(std::move(made), c.type());
+            ctx.map[&c] = &attached;
+            pairs.push_back({&c, &attached});
+        }
+        for (const Transform* child : from.children_) {
+            self(self, child->gameObject(), &t);
+        }
+        return copy;
+    };
+    GameObject& root = cloneOne(cloneOne, original, nullptr);
+    // Fields last, so references to any part of the copy can be remapped.
+    for (const Pair& p : pairs) {
+        for (const auto& field : p.from->type().fields()) {
+            field->copy(*p.to, *p.from, ctx);
+        }
+    }
+    return root;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, const Placement& placement) {
+    CopyContext ctx;
+    GameObject& copy = cloneHierarchy(original, staging_, ctx);
+    copy.name_ += "(Clone)";
+    Transform& t = copy.transform();
+    const Transform& from = original.transform();
+    Transform* parent = placement.parent;
+    if (!parent) {
+        t.localPosition_ = from.position();
+        t.localRotation_ = from.rotation();
+    }
+    staging_.moveHierarchy(copy, parent ? parent->gameObject().scene() : *active_);
+    if (parent) {
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+        if (placement.worldPositionStays) {
+            t.setPosition(from.position());
+            t.setRotation(from.rotation());
+        }
+    }
+    if (placement.position) {
+        t.setPosition(*placement.position);
+    }
+    if (placement.rotation) {
+        t.setRotation(*placement.rotation);
+    }
+    copy.refreshActivation();
+    return copy;
+}
+
+// Scenes --------------------------------------------------------------------------------------
+
+void Engine::requestSceneLoad(int index) { pendingLoads_.push_back(index); }
+
+std::optional<std::string> Engine::loadSceneNow(int index) {
+    if (!source_) {
+        return "cannot load scene " + std::to_string(index) + ": no scene data is available";
+    }
+    if (!source_->hasScene(index)) {
+        return "cannot load scene " + std::to_string(index) + ": no such scene";
+    }
+    auto next = std::make_unique<Scene>(Scene::Kind::Staging, index, "scene " + std::to_string(index));
+    try {
+        source_->buildScene(index, *next);
+    } catch (const LoadError& e) {
+        return "cannot load scene " + std::to_string(index) + ": " + e.what();
+    }
+
+    // The outgoing scene goes first, with its callbacks; objects its callbacks create go with it.
+    for (int round = 0; round < 8 && active_->objectCount() > 0; ++round) {
+        for (GameObject* root : active_->rootObjects()) {
+            destroy(*root);
+        }
+        flushDestroys();
+    }
+    active_ = std::move(next);
+    active_->kind_ = Scene::Kind::Loaded;
+    active_->live_ = true;
+    clock_.levelLoaded();
+    for (GameObject* root : active_->rootObjects()) {
+        root->refreshActivation();
+    }
+    flushDestroys();
+    return std::nullopt;
+}
+
+// Application ---------------------------------------------------------------------------------
+
+void Engine::setApplicationPaused(bool paused) { pendingPause_ = paused; }
+
+void Engine::shutdown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    for (GameObject* go : liveObjects()) {
+        for (Component* c : go->components()) {
+            if (c->isActiveAndEnabled()) {
+                c->onApplicationQuit();
+            }
+        }
+    }
+    runSystems(SystemPhase::Quit);
+    for (Scene* scene : {active_.get(), &persistent_}) {
+        for (GameObject* root : scene->rootObjects()) {
+            destroyNow(*root);
+        }
+        scene->removeDestroyed();
+    }
+    pendingDestroys_.clear();
+    pendingStarts_.clear();
+}
+
+// Free functions ------------------------------------------------------------------------------
+
+GameObject& instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+    return Engine::current().instantiate(original, {parent, worldPositionStays, std::nullopt, std::nullopt});
+}
+
+GameObject& instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+    return Engine::current().instantiate(original, {parent, false, position, rotation});
+}
+
+void destroy(Object& target, float delaySeconds) { Engine::current().destroy(target, delaySeconds); }
+
+void destroy(const Ref<Object>& target, float delaySeconds) {
+    if (Object* o = target.get()) {
+        Engine::current().destroy(*o, delaySeconds);
+    }
+}
+
+void dontDestroyOnLoad(GameObject& root) { root.markPersistent(); }
+
+} // namespace engine

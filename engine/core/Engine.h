@@ -1,0 +1,226 @@
+#pragma once
+// The engine: owns the scenes, the clock, the scheduler, the type and asset registries, and runs
+// the frame. There is one Engine per process (tests make one per test); game code reaches it through
+// the static views (Time, SceneManager, GameObject::find, ...).
+//
+// One frame, Engine::step(realSeconds):
+//   1. the clock advances (deltaTime, time, frame count)
+//   2. a scene switch requested earlier is applied: outgoing objects destroyed, the new scene's
+//      awake/onEnable pass, then its level-load time is set
+//   3. "frame start" systems (input sampling)
+//   4. pending start calls
+//   5. fixed steps while due; each step: pending starts, fixedUpdate, "physics" systems (simulate),
+//      "contacts" systems (trigger then collision callbacks), sequences waiting for a fixed step
+//   6. pending destroys flushed
+//   7. pending start calls, then update
+//   8. resume phase: sequences (next frame, scaled and real seconds, conditions, in that queue's
+//      order), then delayed calls by name, then delayed destroys come due; pending destroys flushed
+//   9. "animate" systems (animators, navigation agents)
+//  10. pending start calls, then lateUpdate; pending destroys flushed
+//  11. "render" systems (the UI is drawn with them)
+//  12. sequences waiting for the end of the frame; pending destroys flushed
+//  13. pause notifications detected during the frame are delivered
+// Within a phase, components are called in creation order. Components created during a phase are
+// called from the next phase on (after their start).
+
+#include "engine/core/AssetRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Object;
+class Transform;
+
+// Builds scenes and prefabs from data. The data module provides the real one.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual bool hasScene(int index) const = 0;
+    // Fills `into` (a non-live scene) with the scene's objects; throws LoadError naming the problem.
+    virtual void buildScene(int index, Scene& into) = 0;
+    // The named object template, built once into the engine's template scene; throws LoadError.
+    virtual GameObject* prefab(const std::string& name) = 0;
+};
+
+struct EngineConfig {
+    std::filesystem::path dataDir = "data";
+    std::uint32_t seed = 0;
+    bool headless = true;
+};
+
+enum class SystemPhase { FrameStart, Physics, Contacts, Animate, Render, Quit };
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine; aborts when there is none (a programming error).
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    const EngineConfig& config() const { return config_; }
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TypeRegistry& types() { return types_; }
+    AssetRegistry& assets() { return assets_; }
+    double realtimeSinceStartup() const;
+
+    // Runs one frame that lasted `realSeconds` of real time.
+    void step(double realSeconds);
+
+    // Systems are engine modules that run at fixed points of the frame (see the order above).
+    void addSystem(SystemPhase phase, std::string name, std::function<void()> run);
+
+    // Scenes ------------------------------------------------------------------------------------
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return persistent_; }
+    Scene& templateScene() { return templates_; }
+    void setSceneSource(std::unique_ptr<SceneSource> source) { source_ = std::move(source); }
+    SceneSource* sceneSource() { return source_.get(); }
+    // Switches at the start of the next frame. A scene that fails to load leaves the running one in
+    // place and logs the error.
+    void requestSceneLoad(int index);
+    // Loads now, outside the frame (used for the first scene). Returns the error text on failure.
+    std::optional<std::string> loadSceneNow(int index);
+    int activeSceneIndex() const { return active_->buildIndex(); }
+
+    // Objects -----------------------------------------------------------------------------------
+    struct Placement {
+        Transform* parent = nullptr;
+        // With a parent: keep the original's world pose (true) or its local values (false).
+        bool worldPositionStays = false;
+        std::optional<Vector3> position;
+        std::optional<Quaternion> rotation;
+    };
+    // Deep copy of a hierarchy, named "<name>(Clone)"; awake/onEnable of the active copy run inside
+    // the call, after it has been placed. Without a parent the copy keeps the original's world pose.
+    GameObject& instantiate(const GameObject& original, const Placement& placement);
+    // Copies a hierarchy into a (usually non-live) scene with no callbacks: objects, components and
+    // field values, references inside the hierarchy remapped to the copy. Used by instantiate and by
+    // the scene loader for prefab instances.
+    GameObject& cloneHierarchy(const GameObject& original, Scene& into, CopyContext& ctx);
+    // Deferred to the end of the current loop (see the frame order).
+    void destroy(Object& target);
+    void destroy(Object& target, float delaySeconds);
+    void destroyImmediate(Object& target);
+    std::size_t objectCount() const;
+    // Every object of the live scenes (active scene, then persistent objects), in creation order.
+    std::vector<GameObject*> liveObjects() const;
+
+    // Application -------------------------------------------------------------------------------
+    void setApplicationPaused(bool paused);
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Quit notifications, the "quit" systems, then onDisable/onDestroy of everything. Idempotent.
+    void shutdown();
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class Scene;
+
+    struct System {
+        SystemPhase phase;
+        std::string name;
+        std::function<void()> run;
+    };
+
+    // Lifecycle bookkeeping used by GameObject and Component.
+    void awaken(Component& c);
+    void becomeLive(Component& c);
+    void becomeDead(Component& c);
+    void runPendingStarts();
+    void flushDestroys();
+    void destroyNow(GameObject& go);
+    void destroyNow(Component& c);
+    void applySceneLoad(int index);
+    void runSystems(SystemPhase phase);
+    template <class Hook>
+    void callLive(std::uint8_t mask, Hook hook);
+
+    EngineConfig config_;
+    Clock clock_;
+    Scheduler scheduler_;
+    TypeRegistry types_;
+    AssetRegistry assets_;
+    std::chrono::steady_clock::time_point startedAt_;
+
+    Scene persistent_;
+    Scene templates_;
+    Scene staging_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<SceneSource> source_;
+    std::vector<int> pendingLoads_;
+
+    // Every awoken component, in creation order; null where one was destroyed (compacted at flushes).
+    std::vector<Component*> behaviours_;
+    std::size_t deadBehaviours_ = 0;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Object>> pendingDestroys_;
+    std::vector<System> systems_;
+    std::optional<bool> pendingPause_;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+};
+
+// Free functions in the game's vocabulary, on the current engine.
+GameObject& instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject& instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+template <class T>
+    requires std::is_base_of_v<Component, T>
+T& instantiate(const T& original, Transform* parent = nullptr) {
+    GameObject& copy = instantiate(original.gameObject(), parent, false);
+    return *copy.getComponent<T>();
+}
+void destroy(Object& target, float delaySeconds = 0);
+void destroy(const Ref<Object>& target, float delaySeconds = 0);
+// Keeps a root object (and its hierarchy) through scene loads.
+void dontDestroyOnLoad(GameObject& root);
+
+template <class T>
+T* findObjectOfType() {
+    for (GameObject* go : Engine::current().liveObjects()) {
+        if (go->activeInHierarchy()) {
+            if (T* c = go->getComponent<T>()) {
+                return c;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> findObjectsOfType() {
+    std::vector<T*> out;
+    for (GameObject* go : Engine::current().liveObjects()) {
+        if (go->activeInHierarchy()) {
+            for (T* c : go->getComponents<T>()) {
+                out.push_back(c);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace engine
