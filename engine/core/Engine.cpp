@@ -423,9 +423,6 @@ std::optional<std::string> Engine::loadSceneNow(int index) {
     if (!source_) {
         return "cannot load scene " + std::to_string(index) + ": no scene data is available";
     }
-    if (!source_->hasScene(index)) {
-        return "cannot load scene " + std::to_string(index) + ": no such scene";
-    }
     auto next = std::make_unique<Scene>(Scene::Kind::Staging, index, "scene " + std::to_string(index));
     try {
         source_->buildScene(index, *next);

@@ -23,6 +23,7 @@ public:
     Kind kind() const { return kind_; }
     int buildIndex() const { return buildIndex_; }
     const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
     bool live() const { return live_; }
 
     // A new root object. In a live scene it is active at once (it has no components yet).
@@ -35,6 +36,7 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class Transform;
+    friend class SceneLoader;
 
     // Moves an object and its whole hierarchy into `to`, keeping creation order.
     void moveHierarchy(GameObject& root, Scene& to);
