@@ -44,12 +44,24 @@ constexpr float Color::maxColorComponent() const {
     return m > b ? m : b;
 }
 
-constexpr Color operator+(const Color& x, const Color& y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
-constexpr Color operator-(const Color& x, const Color& y) { return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a}; }
-constexpr Color operator*(const Color& x, const Color& y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
-constexpr Color operator*(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a * s}; }
-constexpr Color operator*(float s, const Color& c) { return c * s; }
-constexpr Color operator/(const Color& c, float s) { return {c.r / s, c.g / s, c.b / s, c.a / s}; }
+constexpr Color operator+(const Color& x, const Color& y) {
+    return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+}
+constexpr Color operator-(const Color& x, const Color& y) {
+    return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a};
+}
+constexpr Color operator*(const Color& x, const Color& y) {
+    return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+}
+constexpr Color operator*(const Color& c, float s) {
+    return {c.r * s, c.g * s, c.b * s, c.a * s};
+}
+constexpr Color operator*(float s, const Color& c) {
+    return c * s;
+}
+constexpr Color operator/(const Color& c, float s) {
+    return {c.r / s, c.g / s, c.b / s, c.a / s};
+}
 
 // Approximate, like the vectors: all four components within ~1e-5.
 bool operator==(const Color& x, const Color& y);

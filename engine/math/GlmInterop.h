@@ -21,9 +21,15 @@
 
 namespace engine {
 
-inline glm::vec2 toGlm(const Vector2& v) { return {v.x, v.y}; }
-inline glm::vec3 toGlm(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec4 toGlm(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+inline glm::vec2 toGlm(const Vector2& v) {
+    return {v.x, v.y};
+}
+inline glm::vec3 toGlm(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec4 toGlm(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 inline glm::quat toGlm(const Quaternion& q) {
     // Field by field: glm's constructor order (w first) differs from ours.
     glm::quat r;
@@ -33,12 +39,22 @@ inline glm::quat toGlm(const Quaternion& q) {
     r.w = q.w;
     return r;
 }
-inline glm::mat4 toGlm(const Matrix4x4& m) { return glm::make_mat4(m.data()); }
+inline glm::mat4 toGlm(const Matrix4x4& m) {
+    return glm::make_mat4(m.data());
+}
 
-inline Vector2 fromGlm(const glm::vec2& v) { return {v.x, v.y}; }
-inline Vector3 fromGlm(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline Color fromGlm(const glm::vec4& c) { return {c.r, c.g, c.b, c.a}; }
-inline Quaternion fromGlm(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector2 fromGlm(const glm::vec2& v) {
+    return {v.x, v.y};
+}
+inline Vector3 fromGlm(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Color fromGlm(const glm::vec4& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+inline Quaternion fromGlm(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 inline Matrix4x4 fromGlm(const glm::mat4& g) {
     Matrix4x4 m;
     const float* p = glm::value_ptr(g);

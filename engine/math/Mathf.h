@@ -47,17 +47,13 @@ struct Mathf {
     static constexpr float clamp01(float value) { return clamp(value, 0.0f, 1.0f); }
 
     template <typename A, typename B>
-        requires detail::MixedArithmetic<A, B>
-    static constexpr float min(A a, B b) {
-        return min(static_cast<float>(a), static_cast<float>(b));
-    }
+    requires detail::MixedArithmetic<A, B>
+    static constexpr float min(A a, B b) { return min(static_cast<float>(a), static_cast<float>(b)); }
     template <typename A, typename B>
-        requires detail::MixedArithmetic<A, B>
-    static constexpr float max(A a, B b) {
-        return max(static_cast<float>(a), static_cast<float>(b));
-    }
+    requires detail::MixedArithmetic<A, B>
+    static constexpr float max(A a, B b) { return max(static_cast<float>(a), static_cast<float>(b)); }
     template <typename A, typename B, typename C>
-        requires detail::MixedArithmetic<A, B, C>
+    requires detail::MixedArithmetic<A, B, C>
     static constexpr float clamp(A value, B min, C max) {
         return clamp(static_cast<float>(value), static_cast<float>(min), static_cast<float>(max));
     }
@@ -109,7 +105,8 @@ struct Mathf {
     static float atan(float v) { return std::atan(v); }
     static float atan2(float y, float x) { return std::atan2(y, x); }
 
-    // Equality with a tolerance relative to the operands' size: |b-a| < max(1e-6 * max(|a|,|b|), 8 * Epsilon).
+    // Equality with a tolerance relative to the operands' size: |b-a| < max(1e-6 * max(|a|,|b|), 8 *
+    // Epsilon).
     static constexpr bool approximately(float a, float b) {
         return abs(b - a) < max(1e-6f * max(abs(a), abs(b)), Epsilon * 8);
     }

@@ -26,8 +26,12 @@ struct Matrix4x4 {
     static Matrix4x4 rotate(const Quaternion& rotation);
     static Matrix4x4 scale(const Vector3& factors);
 
-    constexpr float operator()(int row, int col) const { return m[static_cast<std::size_t>(col * 4 + row)]; }
-    constexpr float& operator()(int row, int col) { return m[static_cast<std::size_t>(col * 4 + row)]; }
+    constexpr float operator()(int row, int col) const {
+        return m[static_cast<std::size_t>(col) * 4 + static_cast<std::size_t>(row)];
+    }
+    constexpr float& operator()(int row, int col) {
+        return m[static_cast<std::size_t>(col) * 4 + static_cast<std::size_t>(row)];
+    }
     const float* data() const { return m.data(); }
 
     // The zero matrix when this one is singular.

@@ -101,12 +101,14 @@ Quaternion Quaternion::angleAxis(float degrees, const Vector3& axis) {
 
 void Quaternion::toAngleAxis(float& degrees, Vector3& axis) const {
     Quaternion q = normalized();
-    if (q.w < 0.0f) {
+    // Flip to the short way round, but leave half turns alone: cos(90 degrees) rounds to a tiny negative w,
+    // and angleAxis(180, up) should read back about up, not down.
+    if (q.w < -1e-6f) {
         q = {-q.x, -q.y, -q.z, -q.w};
     }
     Vector3 v(q.x, q.y, q.z);
     float s = v.magnitude();
-    degrees = 2.0f * std::atan2(s, q.w) * Mathf::Rad2Deg;
+    degrees = Mathf::min(180.0f, 2.0f * std::atan2(s, q.w) * Mathf::Rad2Deg);
     axis = s > 1e-7f ? v / s : Vector3::right();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
-#include <type_traits>
 
 namespace engine {
 
@@ -38,11 +38,8 @@ public:
     static int range(int min, int max);
     // Mixed int/float bounds take the float overload.
     template <typename A, typename B>
-        requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
-                 (!(std::is_integral_v<A> && std::is_integral_v<B>))
-    static float range(A min, B max) {
-        return range(static_cast<float>(min), static_cast<float>(max));
-    }
+    requires detail::MixedArithmetic<A, B>
+    static float range(A min, B max) { return range(static_cast<float>(min), static_cast<float>(max)); }
 
     // Uniform over the ball / sphere / disc of radius 1.
     static Vector3 insideUnitSphere();

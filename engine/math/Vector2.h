@@ -74,14 +74,28 @@ struct Vector2 {
     static Vector2 reflect(const Vector2& direction, const Vector2& normal);
 };
 
-constexpr Vector2 operator+(const Vector2& a, const Vector2& b) { return {a.x + b.x, a.y + b.y}; }
-constexpr Vector2 operator-(const Vector2& a, const Vector2& b) { return {a.x - b.x, a.y - b.y}; }
-constexpr Vector2 operator-(const Vector2& v) { return {-v.x, -v.y}; }
-constexpr Vector2 operator*(const Vector2& v, float s) { return {v.x * s, v.y * s}; }
-constexpr Vector2 operator*(float s, const Vector2& v) { return {v.x * s, v.y * s}; }
-constexpr Vector2 operator/(const Vector2& v, float s) { return {v.x / s, v.y / s}; }
+constexpr Vector2 operator+(const Vector2& a, const Vector2& b) {
+    return {a.x + b.x, a.y + b.y};
+}
+constexpr Vector2 operator-(const Vector2& a, const Vector2& b) {
+    return {a.x - b.x, a.y - b.y};
+}
+constexpr Vector2 operator-(const Vector2& v) {
+    return {-v.x, -v.y};
+}
+constexpr Vector2 operator*(const Vector2& v, float s) {
+    return {v.x * s, v.y * s};
+}
+constexpr Vector2 operator*(float s, const Vector2& v) {
+    return {v.x * s, v.y * s};
+}
+constexpr Vector2 operator/(const Vector2& v, float s) {
+    return {v.x / s, v.y / s};
+}
 
 // Approximate: true when the points are within ~1e-5 of each other.
-constexpr bool operator==(const Vector2& a, const Vector2& b) { return (a - b).sqrMagnitude() < 1e-10f; }
+constexpr bool operator==(const Vector2& a, const Vector2& b) {
+    return (a - b).sqrMagnitude() < 1e-10f;
+}
 
 } // namespace engine

@@ -113,8 +113,8 @@ Vector3 Vector3::rotateTowards(const Vector3& current, const Vector3& target, fl
     return turnTowards(from, to, t) * Mathf::moveTowards(lengthA, lengthB, maxMagnitudeDelta);
 }
 
-Vector3 Vector3::smoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                            float maxSpeed, float deltaTime) {
+Vector3 Vector3::smoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
+                            float smoothTime, float maxSpeed, float deltaTime) {
     // Same spring as Mathf::smoothDamp, with the speed limit applied to the vector's length.
     smoothTime = Mathf::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;

@@ -61,7 +61,9 @@ struct Vector3 {
     static constexpr Vector3 left() { return {-1, 0, 0}; }
     static constexpr Vector3 right() { return {1, 0, 0}; }
 
-    static constexpr float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr float dot(const Vector3& a, const Vector3& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z;
+    }
     // The usual component formula: cross(right, up) == forward.
     static constexpr Vector3 cross(const Vector3& a, const Vector3& b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -80,8 +82,8 @@ struct Vector3 {
     static Vector3 rotateTowards(const Vector3& current, const Vector3& target, float maxDegreesDelta,
                                  float maxMagnitudeDelta);
     // Critically damped spring towards target, see Mathf::smoothDamp; velocity is the caller's state.
-    static Vector3 smoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                              float maxSpeed, float deltaTime);
+    static Vector3 smoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
+                              float smoothTime, float maxSpeed, float deltaTime);
     // Unsigned angle in [0,180] degrees; 0 when either vector is ~zero.
     static float angle(const Vector3& from, const Vector3& to);
     // In [-180,180] degrees, positive when the turn from -> to is a positive rotation about axis, i.e.
@@ -100,14 +102,28 @@ struct Vector3 {
     static Vector3 clampMagnitude(const Vector3& v, float maxLength);
 };
 
-constexpr Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-constexpr Vector3 operator-(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-constexpr Vector3 operator-(const Vector3& v) { return {-v.x, -v.y, -v.z}; }
-constexpr Vector3 operator*(const Vector3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
-constexpr Vector3 operator*(float s, const Vector3& v) { return {v.x * s, v.y * s, v.z * s}; }
-constexpr Vector3 operator/(const Vector3& v, float s) { return {v.x / s, v.y / s, v.z / s}; }
+constexpr Vector3 operator+(const Vector3& a, const Vector3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+constexpr Vector3 operator-(const Vector3& a, const Vector3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+constexpr Vector3 operator-(const Vector3& v) {
+    return {-v.x, -v.y, -v.z};
+}
+constexpr Vector3 operator*(const Vector3& v, float s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+constexpr Vector3 operator*(float s, const Vector3& v) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+constexpr Vector3 operator/(const Vector3& v, float s) {
+    return {v.x / s, v.y / s, v.z / s};
+}
 
 // Approximate: true when the points are within ~1e-5 of each other.
-constexpr bool operator==(const Vector3& a, const Vector3& b) { return (a - b).sqrMagnitude() < 1e-10f; }
+constexpr bool operator==(const Vector3& a, const Vector3& b) {
+    return (a - b).sqrMagnitude() < 1e-10f;
+}
 
 } // namespace engine
