@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace engine {
 
@@ -67,6 +68,9 @@ void Engine::runSystems(SystemPhase phase) {
 template <class Hook>
 void Engine::callLive(std::uint8_t hookFlag, Hook hook) {
     const std::uint8_t mask = hookFlag | Component::Live | Component::Started;
+    if (behavioursUnsorted_) {
+        sortBehaviours();
+    }
     // Components awoken during this loop are called from the next phase on.
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -79,9 +83,9 @@ void Engine::callLive(std::uint8_t hookFlag, Hook hook) {
 
 void Engine::step(double realSeconds) {
     clock_.beginFrame(realSeconds);
-    while (!pendingLoads_.empty()) {
-        const int index = pendingLoads_.front();
-        pendingLoads_.erase(pendingLoads_.begin());
+    // Loads requested while these run (from the new scene's awake) wait for the next frame.
+    const std::vector<int> loads = std::exchange(pendingLoads_, {});
+    for (const int index : loads) {
         if (auto error = loadSceneNow(index)) {
             Log::error("{}", *error);
         }
@@ -122,9 +126,10 @@ void Engine::step(double realSeconds) {
     if (pendingPause_) {
         const bool paused = *pendingPause_;
         pendingPause_.reset();
+        // Every component of an active object is told, disabled ones included.
         for (GameObject* go : liveObjects()) {
             for (Component* c : go->components()) {
-                if (c->isActiveAndEnabled()) {
+                if (go->activeInHierarchy() && c->has(Component::Awoken)) {
                     c->onApplicationPause(paused);
                 }
             }
@@ -136,6 +141,12 @@ void Engine::step(double realSeconds) {
 
 void Engine::awaken(Component& c) {
     c.set(Component::Awoken, true);
+    // A component created earlier but woken only now (its object was inactive) is put back in
+    // creation order before the next phase.
+    if (c.instanceId() < newestBehaviour_) {
+        behavioursUnsorted_ = true;
+    }
+    newestBehaviour_ = std::max(newestBehaviour_, c.instanceId());
     c.behaviourSlot_ = static_cast<std::uint32_t>(behaviours_.size());
     behaviours_.push_back(&c);
     c.awake();
@@ -160,10 +171,24 @@ void Engine::becomeDead(Component& c) {
     c.onDisable();
 }
 
+void Engine::sortBehaviours() {
+    std::erase(behaviours_, nullptr);
+    std::stable_sort(behaviours_.begin(), behaviours_.end(),
+                     [](const Component* a, const Component* b) { return a->instanceId() < b->instanceId(); });
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        behaviours_[i]->behaviourSlot_ = static_cast<std::uint32_t>(i);
+    }
+    behavioursUnsorted_ = false;
+}
+
 void Engine::runPendingStarts() {
     while (!pendingStarts_.empty()) {
         std::vector<Ref<Component>> batch = std::move(pendingStarts_);
         pendingStarts_.clear();
+        // Creation order, like every other phase (dead entries last; they are skipped).
+        std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+            return a && (!b || a->instanceId() < b->instanceId());
+        });
         for (Ref<Component>& ref : batch) {
             Component* c = ref.get();
             if (!c || c->has(Component::Started) || !c->has(Component::Live) || c->has(Component::DestroyPending)) {
@@ -430,14 +455,21 @@ std::optional<std::string> Engine::loadSceneNow(int index) {
         return "cannot load scene " + std::to_string(index) + ": " + e.what();
     }
 
-    // The outgoing scene goes first, with its callbacks; objects its callbacks create go with it.
-    for (int round = 0; round < 8 && active_->objectCount() > 0; ++round) {
-        for (GameObject* root : active_->rootObjects()) {
+    // The outgoing scene goes first, with its callbacks. The new scene is already the active one (not
+    // yet live), so objects those callbacks create belong to it and wake with it.
+    std::unique_ptr<Scene> outgoing = std::exchange(active_, std::move(next));
+    for (auto roots = outgoing->rootObjects(); !roots.empty(); roots = outgoing->rootObjects()) {
+        for (GameObject* root : roots) {
             destroy(*root);
         }
         flushDestroys();
+        outgoing->removeDestroyed();
     }
-    active_ = std::move(next);
+    // Anything still there was parented under an object while it was being destroyed.
+    for (GameObject* go : outgoing->objects()) {
+        destroyNow(*go);
+    }
+    outgoing.reset();
     active_->kind_ = Scene::Kind::Loaded;
     active_->live_ = true;
     clock_.levelLoaded();
@@ -457,9 +489,10 @@ void Engine::shutdown() {
         return;
     }
     shutDown_ = true;
+    // Every component of an active object is told, disabled ones included.
     for (GameObject* go : liveObjects()) {
         for (Component* c : go->components()) {
-            if (c->isActiveAndEnabled()) {
+            if (go->activeInHierarchy() && c->has(Component::Awoken)) {
                 c->onApplicationQuit();
             }
         }
@@ -495,5 +528,7 @@ void destroy(const Ref<Object>& target, float delaySeconds) {
 }
 
 void dontDestroyOnLoad(GameObject& root) { root.markPersistent(); }
+
+void dontDestroyOnLoad(Component& component) { component.gameObject().markPersistent(); }
 
 } // namespace engine

@@ -149,6 +149,7 @@ private:
     void awaken(Component& c);
     void becomeLive(Component& c);
     void becomeDead(Component& c);
+    void sortBehaviours();
     void runPendingStarts();
     void flushDestroys();
     void destroyNow(GameObject& go);
@@ -175,6 +176,9 @@ private:
     // Every awoken component, in creation order; null where one was destroyed (compacted at flushes).
     std::vector<Component*> behaviours_;
     std::size_t deadBehaviours_ = 0;
+    // Set when a component older than the newest one is woken; cleared by sortBehaviours.
+    bool behavioursUnsorted_ = false;
+    std::int64_t newestBehaviour_ = 0;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> pendingDestroys_;
     std::vector<System> systems_;
@@ -197,6 +201,7 @@ void destroy(Object& target, float delaySeconds = 0);
 void destroy(const Ref<Object>& target, float delaySeconds = 0);
 // Keeps a root object (and its hierarchy) through scene loads.
 void dontDestroyOnLoad(GameObject& root);
+void dontDestroyOnLoad(Component& component);
 
 template <class T>
 T* findObjectOfType() {

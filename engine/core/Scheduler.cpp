@@ -7,6 +7,7 @@
 #include "engine/core/TypeInfo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 
 namespace engine {
@@ -14,6 +15,16 @@ namespace engine {
 namespace {
 // Keeps waits of whole frames from slipping a frame on float rounding of the frame times.
 constexpr double Tolerance = 1e-9;
+
+// Delays are given as floats, and 0.1f is 0.100000001...: a wait of 0.1 s would end a frame late at
+// 10 frames per second. Read each delay as the shortest decimal that gives that float.
+double decimalSeconds(double fromFloat) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, static_cast<float>(fromFloat));
+    double seconds = fromFloat;
+    std::from_chars(text, written.ptr, seconds);
+    return seconds;
+}
 } // namespace
 
 Scheduler::Scheduler(const Clock& clock) : clock_(clock) {}
@@ -149,6 +160,9 @@ void Scheduler::stopAll(Component& owner) {
 void Scheduler::suspend(SequenceHandle self, Wait wait) {
     Slot& s = slots_[self.slot];
     s.waitFrame = clock_.frameCount();
+    if (wait.kind == Wait::Kind::ScaledSeconds || wait.kind == Wait::Kind::RealSeconds) {
+        wait.seconds = decimalSeconds(wait.seconds);
+    }
     switch (wait.kind) {
     case Wait::Kind::ScaledSeconds:
         s.waitStart = clock_.frameTime();
@@ -244,7 +258,9 @@ void Scheduler::resumeFrame() {
 }
 
 void Scheduler::invoke(Component& target, const MethodInfo& method, double delay, double rate) {
-    calls_.push_back({Ref<Component>(target), &method, clock_.frameTime() + std::max(0.0, delay), rate});
+    delay = decimalSeconds(delay);
+    calls_.push_back({Ref<Component>(target), &method, clock_.frameTime() + std::max(0.0, delay),
+                      decimalSeconds(rate)});
     ++target.pendingInvokes_;
 }
 
@@ -272,7 +288,7 @@ bool Scheduler::isInvoking(const Component& target, std::string_view operation) 
 void Scheduler::forget(Component& target) { cancelInvoke(target, {}); }
 
 void Scheduler::destroyLater(Object& target, double delay) {
-    destroys_.push_back({Ref<Object>(target), clock_.frameTime() + std::max(0.0, delay)});
+    destroys_.push_back({Ref<Object>(target), clock_.frameTime() + std::max(0.0, decimalSeconds(delay))});
 }
 
 std::vector<Ref<Object>> Scheduler::takeDueDestroys() {

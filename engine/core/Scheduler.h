@@ -42,6 +42,8 @@ public:
     void suspend(SequenceHandle self, Wait wait);
 
     // Delayed calls -------------------------------------------------------------------------
+    // Delays and rates come from float arguments; each is read as the decimal it was written as
+    // (0.1f as 0.1), so delays of whole frames end on the frame they name.
     void invoke(Component& target, const MethodInfo& method, double delay, double rate);
     void cancelInvoke(Component& target, std::string_view operation); // empty: all of target's
     bool isInvoking(const Component& target, std::string_view operation) const;

@@ -1,0 +1,129 @@
+#include "app/App.h"
+
+#include "app/AppTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <ostream>
+#include <string_view>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Set from the signal handler; nothing else may be touched there.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) {
+    stopSignal = signal;
+    // A second Ctrl-C ends the process even if shutting down hangs.
+    std::signal(signal, SIG_DFL);
+}
+
+std::uint32_t seedFromClock() {
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    return static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
+}
+
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SteadyClock::duration framePeriod(const engine::Engine& engine) {
+    return std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double>(1.0 / engine.clock().effectiveFrameRate()));
+}
+
+} // namespace
+
+int App::main(int argc, const char* const* argv) {
+    const CommandLine::Result parsed = CommandLine::parse(argc, argv);
+    if (!parsed.ok()) {
+        err_ << "k9patrol: " << parsed.error << "\nsee k9patrol --help\n" << std::flush;
+        return ExitUsage;
+    }
+    if (parsed.options.help) {
+        out_ << CommandLine::usage() << std::flush;
+        return ExitOk;
+    }
+    if (parsed.options.version) {
+        out_ << CommandLine::versionText() << "\n" << std::flush;
+        return ExitOk;
+    }
+    return run(parsed.options);
+}
+
+int App::run(const Options& options) {
+    const std::uint32_t seed = options.seed ? *options.seed : seedFromClock();
+    // There is no window yet: the engine always runs headless.
+    engine::Engine engine(engine::EngineConfig{options.dataDir, seed, true});
+    engine::Log::info("{}: scene {}, data {}", CommandLine::versionText(), options.scene,
+                      options.dataDir.string());
+    if (options.seed) {
+        engine::Log::info("seed {}", seed);
+    } else {
+        engine::Log::info("seed {} (from the clock; --seed {} repeats this run)", seed, seed);
+    }
+    if (!options.headless) {
+        engine::Log::info("{}", displayAvailable()
+                                    ? "the window is not available in this build; running headless"
+                                    : "no display found; running headless");
+    }
+
+    registerAppTypes(engine.types());
+    engine::SceneLoader::install(engine, options.dataDir);
+    if (auto error = engine.loadSceneNow(options.scene)) {
+        err_ << "k9patrol: " << *error << "\n" << std::flush;
+        return ExitUsage;
+    }
+
+    stopSignal = 0;
+    const auto previousInt = std::signal(SIGINT, onStopSignal);
+    const auto previousTerm = std::signal(SIGTERM, onStopSignal);
+
+    std::int64_t frames = 0;
+    auto last = SteadyClock::now();
+    auto deadline = last;
+    while (true) {
+        const auto now = SteadyClock::now();
+        engine.step(std::chrono::duration<double>(now - last).count());
+        last = now;
+        ++frames;
+        if (stopSignal != 0 || engine.quitRequested() || (options.frames && frames >= *options.frames)) {
+            break;
+        }
+        // Deadlines advance by whole periods so sleep overshoot does not add up; a late frame starts
+        // the next one at once instead of running a burst to catch up.
+        deadline += framePeriod(engine);
+        if (const auto after = SteadyClock::now(); deadline < after) {
+            deadline = after;
+        }
+        std::this_thread::sleep_until(deadline);
+    }
+
+    const char* reason = stopSignal == SIGINT     ? "interrupted"
+                         : stopSignal == SIGTERM  ? "terminated"
+                         : engine.quitRequested() ? "quit requested"
+                                                  : "frame limit reached";
+    engine::Log::info("stopped after {} frames ({})", frames, reason);
+    engine.shutdown();
+    std::signal(SIGINT, previousInt == SIG_ERR ? SIG_DFL : previousInt);
+    std::signal(SIGTERM, previousTerm == SIG_ERR ? SIG_DFL : previousTerm);
+    return ExitOk;
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// The program: reads the command line, starts the engine on the first scene and runs the frame
+// loop at the clock's target frame rate until the frame limit, a quit request or SIGINT/SIGTERM.
+
+#include "app/CommandLine.h"
+
+#include <iosfwd>
+
+namespace app {
+
+class App {
+public:
+    static constexpr int ExitOk = 0;
+    // A bad command line or a first scene that cannot be loaded.
+    static constexpr int ExitUsage = 2;
+
+    // Usage and version go to `out`, errors to `err`; the log keeps its own sinks.
+    App(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    // Parses argv (argv[0] is the program name) and runs; returns the exit status.
+    int main(int argc, const char* const* argv);
+    int run(const Options& options);
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+} // namespace app

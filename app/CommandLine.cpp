@@ -1,0 +1,161 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+struct NumberFlag {
+    long long min;
+    long long max;
+    const char* what;
+};
+
+// Scene numbers are the leading digits of a file name, at most six of them.
+constexpr NumberFlag framesFlag{1, std::numeric_limits<long long>::max(), "a number of frames, 1 or more"};
+constexpr NumberFlag sceneFlag{0, 999999, "a scene number 0..999999"};
+constexpr NumberFlag seedFlag{0, std::numeric_limits<std::uint32_t>::max(), "a seed 0..4294967295"};
+
+std::string quoted(std::string_view text) {
+    // Appended piecewise: "\"" + std::string + "\"" trips a false -Wrestrict in GCC 12 at -O2.
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
+// Fills `out` or returns the error text.
+std::string readNumber(std::string_view flag, std::string_view text, const NumberFlag& spec, long long& out) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec == std::errc::invalid_argument || ptr != end || text.empty()) {
+        return std::string(flag) + " expects " + spec.what + ", got " + quoted(text);
+    }
+    if (ec == std::errc::result_out_of_range || value < spec.min || value > spec.max) {
+        return std::string(flag) + " " + std::string(text) + " is out of range: expected " + spec.what;
+    }
+    out = value;
+    return {};
+}
+
+} // namespace
+
+CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
+    Result result;
+    Options& o = result.options;
+    o.dataDir = defaultDataDir();
+    auto fail = [&result](std::string error) {
+        result.error = std::move(error);
+        return result;
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view flag = args[i];
+        std::optional<std::string_view> inlineValue;
+        if (flag.starts_with("--")) {
+            if (const auto eq = flag.find('='); eq != std::string_view::npos) {
+                inlineValue = flag.substr(eq + 1);
+                flag = flag.substr(0, eq);
+            }
+        } else if (flag != "-h") {
+            return fail("unexpected argument " + quoted(flag) + " (flags start with --)");
+        }
+
+        const bool isSwitch = flag == "--help" || flag == "-h" || flag == "--version" || flag == "--headless";
+        if (isSwitch) {
+            if (inlineValue) {
+                return fail(std::string(flag) + " takes no value");
+            }
+            if (flag == "--headless") {
+                o.headless = true;
+            } else if (flag == "--version") {
+                o.version = true;
+            } else {
+                o.help = true;
+            }
+            continue;
+        }
+        if (flag != "--frames" && flag != "--scene" && flag != "--seed" && flag != "--data-dir") {
+            return fail("unknown flag " + quoted(flag));
+        }
+
+        const NumberFlag* spec = flag == "--frames"  ? &framesFlag
+                                 : flag == "--scene" ? &sceneFlag
+                                 : flag == "--seed"  ? &seedFlag
+                                                     : nullptr;
+        // A following flag is taken as a forgotten value rather than as a value.
+        std::string_view value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+            value = args[++i];
+        } else {
+            return fail(std::string(flag) + " needs a value: " + (spec ? spec->what : "a folder"));
+        }
+
+        if (!spec) {
+            if (value.empty()) {
+                return fail("--data-dir needs a value: a folder");
+            }
+            o.dataDir = std::filesystem::path(value);
+            continue;
+        }
+        long long number = 0;
+        if (std::string error = readNumber(flag, value, *spec, number); !error.empty()) {
+            return fail(std::move(error));
+        }
+        if (flag == "--frames") {
+            o.frames = number;
+        } else if (flag == "--scene") {
+            o.scene = static_cast<int>(number);
+        } else {
+            o.seed = static_cast<std::uint32_t>(number);
+        }
+    }
+    return result;
+}
+
+CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return parse(args);
+}
+
+std::string CommandLine::usage() {
+    return "Usage: k9patrol [options]\n"
+           "\n"
+           "Options:\n"
+           "  --help           show this text and exit\n"
+           "  --version        show the version and exit\n"
+           "  --headless       run without a window\n"
+           "  --frames N       stop after N frames (N >= 1); default: run until quit\n"
+           "  --scene N        first scene to load (default 0)\n"
+           "  --data-dir DIR   folder holding scenes/, prefabs/ and resources/\n"
+           "                   (default " +
+           defaultDataDir().string() +
+           ")\n"
+           "  --seed N         random seed 0..4294967295; default: from the clock, logged as \"seed N\"\n"
+           "\n"
+           "Exit status: 0 on success, 2 for a bad command line or a scene that cannot be loaded.\n";
+}
+
+std::string CommandLine::versionText() {
+    return std::string("k9patrol ") + K9_VERSION;
+}
+
+std::filesystem::path CommandLine::defaultDataDir() {
+    const std::filesystem::path built = K9_DEFAULT_DATA_DIR;
+    std::error_code ec;
+    return std::filesystem::is_directory(built, ec) ? built : std::filesystem::path("data");
+}
+
+} // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+// The program's command line: flags in, options or one error text out. Pure parsing; the caller
+// decides what to print and which exit status to use.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    // Stop after this many frames; none: run until quit or a signal.
+    std::optional<std::int64_t> frames = {};
+    int scene = 0;
+    std::filesystem::path dataDir = {};
+    // None: the caller draws one from the clock (and logs it).
+    std::optional<std::uint32_t> seed = {};
+};
+
+class CommandLine {
+public:
+    struct Result {
+        Options options;
+        // Empty when the command line is valid; otherwise names the flag and what is wrong.
+        std::string error;
+        bool ok() const { return error.empty(); }
+    };
+
+    // `args` excludes the program name.
+    static Result parse(std::span<const std::string_view> args);
+    static Result parse(int argc, const char* const* argv);
+
+    static std::string usage();
+    // "k9patrol <version>".
+    static std::string versionText();
+    // The repository's data folder this program was built from when it exists, else ./data.
+    static std::filesystem::path defaultDataDir();
+};
+
+} // namespace app

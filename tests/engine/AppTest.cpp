@@ -1,0 +1,259 @@
+// The program: its command line, the sample scene and the run loop.
+
+#include "app/App.h"
+#include "app/AppTypes.h"
+#include "app/CommandLine.h"
+#include "app/demo/DemoSpinner.h"
+#include "app/demo/DemoTicker.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/math/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct ParseCase {
+    std::vector<std::string_view> args;
+    // Empty: the command line is valid and parses to `expected`; otherwise a fragment of the error.
+    std::string error;
+    app::Options expected = {};
+};
+
+std::string describe(const std::vector<std::string_view>& args) {
+    std::string out = "k9patrol";
+    for (std::string_view a : args) {
+        out += " '" + std::string(a) + "'";
+    }
+    return out;
+}
+
+TEST(CommandLine, ParsesValidAndRefusesInvalidFlags) {
+    const ParseCase cases[] = {
+        {{}, "", {}},
+        {{"--headless", "--frames", "10", "--scene", "3"}, "", {.headless = true, .frames = 10, .scene = 3}},
+        {{"--frames=1", "--seed=0"}, "", {.frames = 1, .seed = 0u}},
+        {{"--seed", "4294967295"}, "", {.seed = 4294967295u}},
+        {{"--scene", "999999", "--data-dir", "/tmp/a b"}, "", {.scene = 999999, .dataDir = "/tmp/a b"}},
+        {{"--help"}, "", {.help = true}},
+        {{"-h"}, "", {.help = true}},
+        {{"--version"}, "", {.version = true}},
+
+        {{"--fast"}, "unknown flag \"--fast\""},
+        {{"scene0"}, "unexpected argument \"scene0\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "--headless"}, "--frames needs a value"},
+        {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--data-dir="}, "--data-dir needs a value"},
+        {{"--frames", "0"}, "--frames 0 is out of range"},
+        {{"--frames", "-3"}, "--frames -3 is out of range"},
+        {{"--frames", "ten"}, "--frames expects a number of frames, 1 or more, got \"ten\""},
+        {{"--frames", "10x"}, "--frames expects a number of frames, 1 or more, got \"10x\""},
+        {{"--scene", "-1"}, "--scene -1 is out of range"},
+        {{"--scene", "1000000"}, "--scene 1000000 is out of range"},
+        {{"--seed", "4294967296"}, "--seed 4294967296 is out of range"},
+        {{"--seed", "99999999999999999999999"}, "--seed 99999999999999999999999 is out of range"},
+        {{"--seed", ""}, "--seed expects a seed 0..4294967295, got \"\""},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--headless", "--frames", "5", "--bogus"}, "unknown flag \"--bogus\""},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(describe(c.args));
+        const app::CommandLine::Result r = app::CommandLine::parse(c.args);
+        if (!c.error.empty()) {
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << r.error;
+        const app::Options& o = r.options;
+        const app::Options& e = c.expected;
+        EXPECT_EQ(o.help, e.help);
+        EXPECT_EQ(o.version, e.version);
+        EXPECT_EQ(o.headless, e.headless);
+        EXPECT_EQ(o.frames, e.frames);
+        EXPECT_EQ(o.scene, e.scene);
+        EXPECT_EQ(o.seed, e.seed);
+        EXPECT_EQ(o.dataDir, e.dataDir.empty() ? app::CommandLine::defaultDataDir() : e.dataDir);
+    }
+}
+
+TEST(CommandLine, HelpVersionAndErrorsGiveTheirExitStatusAndStream) {
+    struct Case {
+        std::vector<const char*> argv;
+        int status;
+        std::string outPattern;
+        std::string errPattern;
+    };
+    const Case cases[] = {
+        {{"k9patrol", "--help"}, 0, "^Usage: k9patrol [\\s\\S]*--frames N[\\s\\S]*--seed N", "^$"},
+        {{"k9patrol", "--version"}, 0, "^k9patrol [0-9]+\\.[0-9]+\\.[0-9]+\n$", "^$"},
+        {{"k9patrol", "--frames", "0"},
+         2,
+         "^$",
+         "^k9patrol: --frames 0 is out of range.*\nsee k9patrol --help\n$"},
+        {{"k9patrol", "--version", "--nope"}, 2, "^$", "unknown flag \"--nope\"[\\s\\S]*see k9patrol --help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        std::ostringstream out;
+        std::ostringstream err;
+        app::App app(out, err);
+        EXPECT_EQ(app.main(static_cast<int>(c.argv.size()), c.argv.data()), c.status);
+        EXPECT_TRUE(std::regex_search(out.str(), std::regex(c.outPattern))) << out.str();
+        EXPECT_TRUE(std::regex_search(err.str(), std::regex(c.errPattern))) << err.str();
+    }
+}
+
+// Scene 0: "Demo" ticks every 0.25 s and watches its child "Spinner", which turns at 90°/s and reverses
+// every 2 s.
+TEST(SampleScene, LoadsAndRunsWithTheTickerWatchingTheSpinner) {
+    engine::CaptureSink log;
+    engine::Engine engine({app::CommandLine::defaultDataDir(), 1, true});
+    app::registerAppTypes(engine.types());
+    engine::SceneLoader::install(engine, app::CommandLine::defaultDataDir());
+    ASSERT_EQ(engine.loadSceneNow(0), std::nullopt);
+
+    engine::GameObject* demo = engine::GameObject::find("Demo");
+    engine::GameObject* spinnerObject = engine::GameObject::find("Demo/Spinner");
+    ASSERT_NE(demo, nullptr);
+    ASSERT_NE(spinnerObject, nullptr);
+    auto* ticker = demo->getComponent<app::DemoTicker>();
+    auto* spinner = spinnerObject->getComponent<app::DemoSpinner>();
+    ASSERT_NE(ticker, nullptr);
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(ticker->watched.get(), &spinnerObject->transform());
+
+    for (int frame = 0; frame < 10; ++frame) {
+        engine.step(1.0 / 30);
+    }
+    // 10 frames of 1/30 s at 90°/s; the first tick comes at frame 8 (t = 0.27 s, 24°).
+    EXPECT_NEAR(spinnerObject->transform().localEulerAngles().y, 30.0f, 0.01f);
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "demo: tick"), 1) << log.text();
+    EXPECT_TRUE(log.contains("demo: tick 1, time 0.27, \"Demo/Spinner\" at y 24.0")) << log.text();
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.text();
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 0) << log.text();
+
+    // Past 2 s the repeated "reverse" call has turned the spinner round.
+    for (int frame = 10; frame < 70; ++frame) {
+        engine.step(1.0 / 30);
+    }
+    EXPECT_LT(spinner->degreesPerSecond, 0);
+    const float before = spinnerObject->transform().localEulerAngles().y;
+    engine.step(1.0 / 30);
+    EXPECT_NEAR(spinnerObject->transform().localEulerAngles().y, before - 3.0f, 0.01f);
+    EXPECT_GE(ticker->ticks(), 7);
+}
+
+// Disabling and enabling the ticker must not start a second ticking sequence; deactivating the object
+// stops it and activating starts it again.
+TEST(SampleScene, TickerKeepsOneSequenceAcrossEnableAndActivation) {
+    engine::CaptureSink log;
+    engine::Engine engine({app::CommandLine::defaultDataDir(), 1, true});
+    app::registerAppTypes(engine.types());
+    engine::GameObject& go = engine::GameObject::create("Ticker");
+    auto& ticker = go.addComponent<app::DemoTicker>();
+    go.setActive(false);
+    go.setActive(true);
+    ticker.setEnabled(false);
+    ticker.setEnabled(true);
+    for (int frame = 0; frame < 30; ++frame) {
+        engine.step(0.1);
+    }
+    // One sequence at the default 1 s interval over ~3 s of game time, not two.
+    EXPECT_EQ(ticker.ticks(), 2) << log.text();
+}
+
+std::vector<std::string> infoLines(const engine::CaptureSink& log) {
+    std::vector<std::string> out;
+    for (const engine::LogRecord& r : log.records()) {
+        if (r.level == engine::LogLevel::Info) {
+            out.push_back(r.message);
+        }
+    }
+    return out;
+}
+
+TEST(AppRun, RunsTheRequestedFramesPacedAtTheFrameRate) {
+    engine::CaptureSink log;
+    app::Options options;
+    options.headless = true;
+    options.frames = 10;
+    options.dataDir = app::CommandLine::defaultDataDir();
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(app::App(out, err).run(options), 0) << err.str();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    // Nine waits of 1/30 s between ten frames.
+    EXPECT_GE(seconds, 0.29);
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_TRUE(log.contains("demo: tick 1,")) << log.text();
+    EXPECT_TRUE(log.contains("stopped after 10 frames")) << log.text();
+    EXPECT_EQ(err.str(), "");
+
+    // The logged seed is the one the run used: nothing in scene 0 draws random numbers, so the
+    // generator is still where that seed put it.
+    const engine::Random::State after = engine::Random::state();
+    std::smatch m;
+    std::string seedLine;
+    for (const std::string& line : infoLines(log)) {
+        if (line.starts_with("seed ")) {
+            seedLine = line;
+        }
+    }
+    ASSERT_TRUE(std::regex_search(seedLine, m, std::regex("^seed ([0-9]+) \\(from the clock"))) << log.text();
+    engine::Random::initState(static_cast<std::uint32_t>(std::stoul(m[1].str())));
+    EXPECT_EQ(engine::Random::state(), after);
+}
+
+TEST(AppRun, MissingFirstSceneExitsWithStatusTwoNamingIt) {
+    engine::CaptureSink log;
+    app::Options options;
+    options.headless = true;
+    options.scene = 99;
+    options.dataDir = app::CommandLine::defaultDataDir();
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(app::App(out, err).run(options), 2);
+    EXPECT_NE(err.str().find("cannot load scene 99: no scene 99"), std::string::npos) << err.str();
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "stopped after"), 0);
+}
+
+TEST(AppRun, InterruptStopsTheLoopAndRestoresTheHandler) {
+    engine::CaptureSink log;
+    app::Options options;
+    options.headless = true;
+    options.frames = 300; // 10 s unless the signal ends it
+    options.seed = 7;
+    options.dataDir = app::CommandLine::defaultDataDir();
+    std::ostringstream out;
+    std::ostringstream err;
+    // Long after the handler is in place (loading scene 0 takes milliseconds).
+    std::thread interrupter([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::raise(SIGINT);
+    });
+    const int status = app::App(out, err).run(options);
+    interrupter.join();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(log.contains("seed 7")) << log.text();
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "frames (interrupted)"), 1) << log.text();
+    EXPECT_FALSE(log.contains("stopped after 300 frames")) << log.text();
+    EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);
+}
+
+} // namespace
