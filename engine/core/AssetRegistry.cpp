@@ -2,9 +2,13 @@
 
 namespace engine {
 
-void AssetRegistry::registerKind(std::string kind, Loader loader) { loaders_[std::move(kind)] = std::move(loader); }
+void AssetRegistry::registerKind(std::string kind, Loader loader) {
+    loaders_[std::move(kind)] = std::move(loader);
+}
 
-bool AssetRegistry::hasKind(std::string_view kind) const { return loaders_.find(kind) != loaders_.end(); }
+bool AssetRegistry::hasKind(std::string_view kind) const {
+    return loaders_.find(kind) != loaders_.end();
+}
 
 void AssetRegistry::add(std::string kind, std::shared_ptr<const Asset> asset) {
     std::string name = asset->name();

@@ -10,10 +10,18 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::compareTag(std::string_view tag) const { return gameObject_->compareTag(tag); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::compareTag(std::string_view tag) const {
+    return gameObject_->compareTag(tag);
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -31,21 +39,35 @@ void Component::setEnabled(bool enabled) {
 }
 
 // The defaults mark the hook unused so the engine stops calling it.
-void Component::fixedUpdate() { set(UsesFixedUpdate, false); }
-void Component::update() { set(UsesUpdate, false); }
-void Component::lateUpdate() { set(UsesLateUpdate, false); }
+void Component::fixedUpdate() {
+    set(UsesFixedUpdate, false);
+    Engine::current().refreshHooks(*this);
+}
+void Component::update() {
+    set(UsesUpdate, false);
+    Engine::current().refreshHooks(*this);
+}
+void Component::lateUpdate() {
+    set(UsesLateUpdate, false);
+    Engine::current().refreshHooks(*this);
+}
 
 SequenceHandle Component::startSequence(Sequence sequence) {
     if (!gameObject_->activeInHierarchy()) {
-        Log::error("cannot start sequence: object is inactive (\"{}\", {})", gameObject_->path(), type_->name());
+        Log::error("cannot start sequence: object is inactive (\"{}\", {})", gameObject_->path(),
+                   type_->name());
         return {};
     }
     return Engine::current().scheduler().start(*this, std::move(sequence));
 }
 
-void Component::stopSequence(SequenceHandle handle) { Engine::current().scheduler().stop(handle); }
+void Component::stopSequence(SequenceHandle handle) {
+    Engine::current().scheduler().stop(handle);
+}
 
-void Component::stopAllSequences() { Engine::current().scheduler().stopAll(*this); }
+void Component::stopAllSequences() {
+    Engine::current().scheduler().stopAll(*this);
+}
 
 namespace {
 const MethodInfo* invokable(const Component& c, std::string_view operation) {
@@ -76,13 +98,17 @@ void Component::invokeRepeating(std::string_view operation, float delay, float r
     }
 }
 
-void Component::cancelInvoke() { Engine::current().scheduler().cancelInvoke(*this, {}); }
+void Component::cancelInvoke() {
+    Engine::current().scheduler().cancelInvoke(*this, {});
+}
 
 void Component::cancelInvoke(std::string_view operation) {
     Engine::current().scheduler().cancelInvoke(*this, operation);
 }
 
-bool Component::isInvoking() const { return Engine::current().scheduler().isInvoking(*this, {}); }
+bool Component::isInvoking() const {
+    return Engine::current().scheduler().isInvoking(*this, {});
+}
 
 bool Component::isInvoking(std::string_view operation) const {
     return Engine::current().scheduler().isInvoking(*this, operation);

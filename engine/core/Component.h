@@ -76,6 +76,7 @@ private:
     friend class Engine;
     friend class Scheduler;
     friend class Scene;
+    friend class HookList;
 
     enum Flag : std::uint8_t {
         Awoken = 1 << 0,
@@ -95,7 +96,7 @@ private:
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     std::uint8_t flags_ = UsesFixedUpdate | UsesUpdate | UsesLateUpdate;
-    std::uint32_t behaviourSlot_ = UINT32_MAX;
+    std::uint32_t hookSlots_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
     std::uint32_t pendingInvokes_ = 0;
     std::vector<SequenceHandle> sequences_;
 };

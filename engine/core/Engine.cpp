@@ -19,8 +19,8 @@ Engine* currentEngine = nullptr;
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), scheduler_(clock_), startedAt_(std::chrono::steady_clock::now()),
-      persistent_(Scene::Kind::Persistent, -1, "persistent"), templates_(Scene::Kind::Templates, -1, "templates"),
-      staging_(Scene::Kind::Staging, -1, "staging"),
+      persistent_(Scene::Kind::Persistent, -1, "persistent"),
+      templates_(Scene::Kind::Templates, -1, "templates"), staging_(Scene::Kind::Staging, -1, "staging"),
       active_(std::make_unique<Scene>(Scene::Kind::Loaded, -1, "empty")) {
     if (currentEngine) {
         fatal("a second Engine was created while one is running");
@@ -47,7 +47,9 @@ Engine& Engine::current() {
     return *currentEngine;
 }
 
-Engine* Engine::currentOrNull() { return currentEngine; }
+Engine* Engine::currentOrNull() {
+    return currentEngine;
+}
 
 double Engine::realtimeSinceStartup() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
@@ -65,20 +67,10 @@ void Engine::runSystems(SystemPhase phase) {
     }
 }
 
-template <class Hook>
-void Engine::callLive(std::uint8_t hookFlag, Hook hook) {
-    const std::uint8_t mask = hookFlag | Component::Live | Component::Started;
-    if (behavioursUnsorted_) {
-        sortBehaviours();
-    }
-    // Components awoken during this loop are called from the next phase on.
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
-        if (c && (c->flags_ & mask) == mask) {
-            hook(*c);
-        }
-    }
+void Engine::refreshHooks(Component& c) {
+    fixedUpdates_.refresh(c);
+    updates_.refresh(c);
+    lateUpdates_.refresh(c);
 }
 
 void Engine::step(double realSeconds) {
@@ -95,7 +87,7 @@ void Engine::step(double realSeconds) {
 
     while (clock_.beginFixedStep()) {
         runPendingStarts();
-        callLive(Component::UsesFixedUpdate, [](Component& c) { c.fixedUpdate(); });
+        fixedUpdates_.forEachCallable([](Component& c) { c.fixedUpdate(); });
         runSystems(SystemPhase::Physics);
         runSystems(SystemPhase::Contacts);
         scheduler_.resumeFixedStep();
@@ -104,7 +96,7 @@ void Engine::step(double realSeconds) {
     flushDestroys();
 
     runPendingStarts();
-    callLive(Component::UsesUpdate, [](Component& c) { c.update(); });
+    updates_.forEachCallable([](Component& c) { c.update(); });
 
     scheduler_.resumeFrame();
     for (Ref<Object>& due : scheduler_.takeDueDestroys()) {
@@ -116,7 +108,7 @@ void Engine::step(double realSeconds) {
 
     runSystems(SystemPhase::Animate);
     runPendingStarts();
-    callLive(Component::UsesLateUpdate, [](Component& c) { c.lateUpdate(); });
+    lateUpdates_.forEachCallable([](Component& c) { c.lateUpdate(); });
     flushDestroys();
 
     runSystems(SystemPhase::Render);
@@ -141,14 +133,9 @@ void Engine::step(double realSeconds) {
 
 void Engine::awaken(Component& c) {
     c.set(Component::Awoken, true);
-    // A component created earlier but woken only now (its object was inactive) is put back in
-    // creation order before the next phase.
-    if (c.instanceId() < newestBehaviour_) {
-        behavioursUnsorted_ = true;
-    }
-    newestBehaviour_ = std::max(newestBehaviour_, c.instanceId());
-    c.behaviourSlot_ = static_cast<std::uint32_t>(behaviours_.size());
-    behaviours_.push_back(&c);
+    fixedUpdates_.add(c);
+    updates_.add(c);
+    lateUpdates_.add(c);
     c.awake();
 }
 
@@ -157,6 +144,7 @@ void Engine::becomeLive(Component& c) {
         return;
     }
     c.set(Component::Live, true);
+    refreshHooks(c);
     if (!c.has(Component::Started)) {
         pendingStarts_.emplace_back(c);
     }
@@ -168,17 +156,8 @@ void Engine::becomeDead(Component& c) {
         return;
     }
     c.set(Component::Live, false);
+    refreshHooks(c);
     c.onDisable();
-}
-
-void Engine::sortBehaviours() {
-    std::erase(behaviours_, nullptr);
-    std::stable_sort(behaviours_.begin(), behaviours_.end(),
-                     [](const Component* a, const Component* b) { return a->instanceId() < b->instanceId(); });
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        behaviours_[i]->behaviourSlot_ = static_cast<std::uint32_t>(i);
-    }
-    behavioursUnsorted_ = false;
 }
 
 void Engine::runPendingStarts() {
@@ -191,7 +170,8 @@ void Engine::runPendingStarts() {
         });
         for (Ref<Component>& ref : batch) {
             Component* c = ref.get();
-            if (!c || c->has(Component::Started) || !c->has(Component::Live) || c->has(Component::DestroyPending)) {
+            if (!c || c->has(Component::Started) || !c->has(Component::Live) ||
+                c->has(Component::DestroyPending)) {
                 continue;
             }
             bool doomed = false;
@@ -202,6 +182,7 @@ void Engine::runPendingStarts() {
                 continue;
             }
             c->set(Component::Started, true);
+            refreshHooks(*c);
             c->start();
         }
     }
@@ -216,7 +197,8 @@ void Engine::destroy(Object& target) {
     } else {
         auto& c = static_cast<Component&>(target);
         if (dynamic_cast<Transform*>(&c)) {
-            Log::error("cannot destroy the Transform of \"{}\"; destroy the object instead", c.gameObject().path());
+            Log::error("cannot destroy the Transform of \"{}\"; destroy the object instead",
+                       c.gameObject().path());
             return;
         }
         if (c.has(Component::DestroyPending)) {
@@ -248,9 +230,7 @@ void Engine::destroyImmediate(Object& target) {
 }
 
 void Engine::flushDestroys() {
-    bool any = false;
     while (!pendingDestroys_.empty()) {
-        any = true;
         std::vector<Ref<Object>> batch = std::move(pendingDestroys_);
         pendingDestroys_.clear();
         for (Ref<Object>& ref : batch) {
@@ -269,18 +249,10 @@ void Engine::flushDestroys() {
         templates_.removeDestroyed();
         staging_.removeDestroyed();
     }
-    // Drop destroyed components and those that have shown they use no per-frame hook.
-    if (any || (clock_.frameCount() % 64) == 0) {
-        std::erase_if(behaviours_, [](Component* c) {
-            return c == nullptr ||
-                   (c->flags_ & (Component::UsesFixedUpdate | Component::UsesUpdate | Component::UsesLateUpdate)) == 0;
-        });
-        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-            behaviours_[i]->behaviourSlot_ = static_cast<std::uint32_t>(i);
-        }
-        // A component dropped as hookless keeps a stale slot; destroyNow checks the slot before use.
-        deadBehaviours_ = 0;
-    }
+    const bool periodic = (clock_.frameCount() % 64) == 0;
+    fixedUpdates_.compact(periodic);
+    updates_.compact(periodic);
+    lateUpdates_.compact(periodic);
 }
 
 void Engine::destroyNow(Component& c) {
@@ -294,10 +266,9 @@ void Engine::destroyNow(Component& c) {
     c.set(Component::Destroyed, true);
     scheduler_.stopAll(c);
     scheduler_.forget(c);
-    if (c.behaviourSlot_ < behaviours_.size() && behaviours_[c.behaviourSlot_] == &c) {
-        behaviours_[c.behaviourSlot_] = nullptr;
-        ++deadBehaviours_;
-    }
+    fixedUpdates_.remove(c);
+    updates_.remove(c);
+    lateUpdates_.remove(c);
     auto& list = c.gameObject_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) {
@@ -337,10 +308,9 @@ void Engine::destroyNow(GameObject& root) {
             c->set(Component::Destroyed, true);
             scheduler_.stopAll(*c);
             scheduler_.forget(*c);
-            if (c->behaviourSlot_ < behaviours_.size() && behaviours_[c->behaviourSlot_] == c.get()) {
-                behaviours_[c->behaviourSlot_] = nullptr;
-                ++deadBehaviours_;
-            }
+            fixedUpdates_.remove(*c);
+            updates_.remove(*c);
+            lateUpdates_.remove(*c);
         }
         go->destroyed_ = true;
     }
@@ -352,7 +322,9 @@ void Engine::destroyNow(GameObject& root) {
 
 // Objects -------------------------------------------------------------------------------------
 
-std::size_t Engine::objectCount() const { return active_->objectCount() + persistent_.objectCount(); }
+std::size_t Engine::objectCount() const {
+    return active_->objectCount() + persistent_.objectCount();
+}
 
 std::vector<GameObject*> Engine::liveObjects() const {
     std::vector<GameObject*> out = active_->objects();
@@ -442,7 +414,9 @@ GameObject& Engine::instantiate(const GameObject& original, const Placement& pla
 
 // Scenes --------------------------------------------------------------------------------------
 
-void Engine::requestSceneLoad(int index) { pendingLoads_.push_back(index); }
+void Engine::requestSceneLoad(int index) {
+    pendingLoads_.push_back(index);
+}
 
 std::optional<std::string> Engine::loadSceneNow(int index) {
     if (!source_) {
@@ -482,7 +456,9 @@ std::optional<std::string> Engine::loadSceneNow(int index) {
 
 // Application ---------------------------------------------------------------------------------
 
-void Engine::setApplicationPaused(bool paused) { pendingPause_ = paused; }
+void Engine::setApplicationPaused(bool paused) {
+    pendingPause_ = paused;
+}
 
 void Engine::shutdown() {
     if (shutDown_) {
@@ -519,7 +495,9 @@ GameObject& instantiate(const GameObject& original, const Vector3& position, con
     return Engine::current().instantiate(original, {parent, false, position, rotation});
 }
 
-void destroy(Object& target, float delaySeconds) { Engine::current().destroy(target, delaySeconds); }
+void destroy(Object& target, float delaySeconds) {
+    Engine::current().destroy(target, delaySeconds);
+}
 
 void destroy(const Ref<Object>& target, float delaySeconds) {
     if (Object* o = target.get()) {
@@ -527,8 +505,12 @@ void destroy(const Ref<Object>& target, float delaySeconds) {
     }
 }
 
-void dontDestroyOnLoad(GameObject& root) { root.markPersistent(); }
+void dontDestroyOnLoad(GameObject& root) {
+    root.markPersistent();
+}
 
-void dontDestroyOnLoad(Component& component) { component.gameObject().markPersistent(); }
+void dontDestroyOnLoad(Component& component) {
+    component.gameObject().markPersistent();
+}
 
 } // namespace engine

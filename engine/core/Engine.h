@@ -24,6 +24,7 @@
 // called from the next phase on (after their start).
 
 #include "engine/core/AssetRegistry.h"
+#include "engine/core/HookList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
@@ -149,15 +150,13 @@ private:
     void awaken(Component& c);
     void becomeLive(Component& c);
     void becomeDead(Component& c);
-    void sortBehaviours();
+    void refreshHooks(Component& c);
     void runPendingStarts();
     void flushDestroys();
     void destroyNow(GameObject& go);
     void destroyNow(Component& c);
     void applySceneLoad(int index);
     void runSystems(SystemPhase phase);
-    template <class Hook>
-    void callLive(std::uint8_t mask, Hook hook);
 
     EngineConfig config_;
     Clock clock_;
@@ -173,12 +172,10 @@ private:
     std::unique_ptr<SceneSource> source_;
     std::vector<int> pendingLoads_;
 
-    // Every awoken component, in creation order; null where one was destroyed (compacted at flushes).
-    std::vector<Component*> behaviours_;
-    std::size_t deadBehaviours_ = 0;
-    // Set when a component older than the newest one is woken; cleared by sortBehaviours.
-    bool behavioursUnsorted_ = false;
-    std::int64_t newestBehaviour_ = 0;
+    // Awoken components by per-frame hook, in creation order.
+    HookList fixedUpdates_{0, Component::UsesFixedUpdate};
+    HookList updates_{1, Component::UsesUpdate};
+    HookList lateUpdates_{2, Component::UsesLateUpdate};
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> pendingDestroys_;
     std::vector<System> systems_;
@@ -188,12 +185,12 @@ private:
 };
 
 // Free functions in the game's vocabulary, on the current engine.
-GameObject& instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject& instantiate(const GameObject& original, Transform* parent = nullptr,
+                        bool worldPositionStays = false);
 GameObject& instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& instantiate(const T& original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T& instantiate(const T& original, Transform* parent = nullptr) {
     GameObject& copy = instantiate(original.gameObject(), parent, false);
     return *copy.getComponent<T>();
 }

@@ -37,8 +37,8 @@ bool EventList::addPersistentCall(Object& target, std::string method, Value arg)
     const TypeInfo& type = typeOfTarget(target);
     const MethodInfo* info = type.method(method);
     if (!info || !info->accepts(arg) || (info->param == ParamKind::None && !arg.empty())) {
-        Log::error("event list: {} \"{}\" has no operation \"{}\" taking {}", type.name(), target.name(), method,
-                   arg.describe());
+        Log::error("event list: {} \"{}\" has no operation \"{}\" taking {}", type.name(), target.name(),
+                   method, arg.describe());
         return false;
     }
     calls_.push_back({Ref<Object>(target), type.name(), std::move(method), std::move(arg), info});
@@ -53,13 +53,15 @@ void FieldCodec<EventList>::read(EventList& v, const Json& j, ReadContext& ctx) 
     // Sized first: the deferred resolutions below point into the elements.
     v.calls_.resize(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
-        ReadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+        ReadContext::FieldScope scope(ctx, detail::indexName(i));
         const Json& entry = j[i];
         if (!entry.is_object()) {
-            ctx.fail("expected a call {\"target\", \"component\", \"method\", \"arg\"}, got " + detail::jsonKind(entry));
+            ctx.fail("expected a call {\"target\", \"component\", \"method\", \"arg\"}, got " +
+                     detail::jsonKind(entry));
         }
         for (auto it = entry.begin(); it != entry.end(); ++it) {
-            if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg") {
+            if (it.key() != "target" && it.key() != "component" && it.key() != "method" &&
+                it.key() != "arg") {
                 ReadContext::FieldScope inner(ctx, "." + it.key());
                 ctx.fail("unknown key (a call has \"target\", \"component\", \"method\" and \"arg\")");
             }
@@ -76,7 +78,8 @@ void FieldCodec<EventList>::read(EventList& v, const Json& j, ReadContext& ctx) 
         call.component = entry["component"].get<std::string>();
         call.method = entry["method"].get<std::string>();
         const Json arg = entry.contains("arg") ? entry["arg"] : Json();
-        ctx.defer(detail::readReference(entry["target"], ctx), [&call, arg](GameObject& target, ReadContext& c) {
+        ctx.defer(detail::readReference(entry["target"], ctx), [&call, arg](GameObject& target,
+                                                                            ReadContext& c) {
             TypeRegistry& types = Engine::current().types();
             const TypeInfo* type = types.find(call.component);
             if (!type) {
@@ -125,7 +128,8 @@ void FieldCodec<EventList>::read(EventList& v, const Json& j, ReadContext& ctx) 
             }
             case ParamKind::Object:
                 if (hasArg) {
-                    c.defer(detail::readReference(arg, c), [&call, info](GameObject& argTarget, ReadContext& c2) {
+                    c.defer(detail::readReference(arg, c), [&call, info](GameObject& argTarget,
+                                                                         ReadContext& c2) {
                         if (!info->acceptsObject || info->acceptsObject(&argTarget)) {
                             call.arg = Value(&argTarget);
                             return;

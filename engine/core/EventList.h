@@ -3,7 +3,8 @@
 // constant argument) plus listeners added by code. Buttons and triggers invoke them; code may too.
 //
 // In scene data:
-//   "onClick": [ { "target": "Canvas/Panel", "component": "GameObject", "method": "setActive", "arg": false },
+//   "onClick": [ { "target": "Canvas/Panel", "component": "GameObject", "method": "setActive", "arg": false
+//   },
 //                { "target": "Controller", "component": "gameController", "method": "LevelPassed" } ]
 
 #include "engine/core/FieldCodec.h"

@@ -39,6 +39,10 @@ std::string jsonKind(const Json& j) {
     }
 }
 
+std::string indexName(std::size_t i) {
+    return fmt::format("[{}]", i);
+}
+
 Json floatJson(float v) {
     if (!std::isfinite(v)) {
         return nullptr;
@@ -66,7 +70,7 @@ std::array<float, 4> readFloats(const Json& j, ReadContext& ctx, std::size_t min
     }
     std::array<float, 4> out{0, 0, 0, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
-        ReadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+        ReadContext::FieldScope scope(ctx, detail::indexName(i));
         out[i] = readFloat(j[i], ctx);
     }
     return out;
@@ -83,8 +87,9 @@ ReferenceTarget readReference(const Json& j, ReadContext& ctx) {
     if (j.is_object() && j.size() == 1 && j.contains("prefab") && j["prefab"].is_string()) {
         return {ReferenceTarget::Kind::Prefab, j["prefab"].get<std::string>()};
     }
-    ctx.fail("expected a reference (an object path like \"World/Dog\", {\"prefab\": \"Name\"} or null), got " +
-             jsonKind(j));
+    ctx.fail(
+        "expected a reference (an object path like \"World/Dog\", {\"prefab\": \"Name\"} or null), got " +
+        jsonKind(j));
 }
 
 std::string typeName(const std::type_info& type) {
@@ -94,8 +99,8 @@ std::string typeName(const std::type_info& type) {
         }
     }
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
     if (name.rfind("engine::", 0) == 0) {
         name = name.substr(8);
@@ -103,8 +108,8 @@ std::string typeName(const std::type_info& type) {
     return name;
 }
 
-Object* referencePart(GameObject& target, const std::type_info& type, bool component, Object* (*pick)(GameObject&),
-                      ReadContext& ctx) {
+Object* referencePart(GameObject& target, const std::type_info& type, bool component,
+                      Object* (*pick)(GameObject&), ReadContext& ctx) {
     Object* part = pick(target);
     if (!part && component) {
         ctx.fail("\"" + target.path() + "\" has no " + typeName(type) + " component");

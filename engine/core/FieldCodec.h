@@ -28,13 +28,16 @@ class GameObject;
 
 // Names of an enumeration's values, for scene data and dumps:
 //   template <> struct EnumNames<failiures> {
-//       static constexpr std::pair<failiures, std::string_view> values[] = {{nothingJustFail, "nothingJustFail"}, ...};
+//       static constexpr std::pair<failiures, std::string_view> values[] = {{nothingJustFail,
+//       "nothingJustFail"}, ...};
 //   };
 template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::values;
+};
 
 template <class T>
 struct FieldCodec;
@@ -42,6 +45,8 @@ struct FieldCodec;
 namespace detail {
 
 std::string jsonKind(const Json& j);
+// "[i]", the part of a field path that names an array element.
+std::string indexName(std::size_t i);
 // Floats are written in their shortest exact form (0.1f dumps as 0.1).
 Json floatJson(float v);
 float readFloat(const Json& j, ReadContext& ctx);
@@ -211,7 +216,7 @@ struct FieldCodec<std::vector<T>> {
         v.clear();
         v.resize(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
-            ReadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+            ReadContext::FieldScope scope(ctx, detail::indexName(i));
             if constexpr (std::is_same_v<T, bool>) {
                 bool b = false;
                 FieldCodec<bool>::read(b, j[i], ctx);
@@ -244,7 +249,7 @@ struct FieldCodec<std::vector<T>> {
 // {"prefab": "Name"}; a reference to a component is the path of the object that holds it (its first
 // component of that type). References to objects inside a copied hierarchy are remapped to the copy.
 template <class T>
-    requires std::is_base_of_v<Object, T>
+requires std::is_base_of_v<Object, T>
 struct FieldCodec<Ref<T>> {
     static std::string typeName() { return "reference to " + detail::typeName(typeid(T)); }
     static void read(Ref<T>& v, const Json& j, ReadContext& ctx) {
@@ -253,7 +258,8 @@ struct FieldCodec<Ref<T>> {
             return;
         }
         ctx.defer(detail::readReference(j, ctx), [&v](GameObject& target, ReadContext& c) {
-            Object* part = detail::referencePart(target, typeid(T), std::is_base_of_v<Component, T>, &pick, c);
+            Object* part =
+                detail::referencePart(target, typeid(T), std::is_base_of_v<Component, T>, &pick, c);
             v = Ref<T>(static_cast<T*>(part));
         });
     }
@@ -270,7 +276,7 @@ private:
 
 // Assets are written by name.
 template <class T>
-    requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct FieldCodec<AssetRef<T>> {
     static std::string typeName() { return std::string(T::kind) + " asset"; }
     static void read(AssetRef<T>& v, const Json& j, ReadContext& ctx) {
@@ -291,7 +297,9 @@ struct FieldCodec<AssetRef<T>> {
             ctx.fail("no " + std::string(T::kind) + " asset named \"" + name + "\"");
         }
     }
-    static Json write(const AssetRef<T>& v, const WriteContext&) { return v ? Json(v->name()) : Json(nullptr); }
+    static Json write(const AssetRef<T>& v, const WriteContext&) {
+        return v ? Json(v->name()) : Json(nullptr);
+    }
     static void copy(AssetRef<T>& to, const AssetRef<T>& from, const CopyContext&) { to = from; }
 };
 
@@ -300,8 +308,8 @@ struct FieldCodec<AssetRef<T>> {
 #include "engine/core/GameObject.h"
 
 template <class T>
-    requires std::is_base_of_v<engine::Object, T>
-engine::Object* engine::FieldCodec<engine::Ref<T>>::pick(GameObject& target) {
+requires std::is_base_of_v<engine::Object, T> engine::Object*
+engine::FieldCodec<engine::Ref<T>>::pick(GameObject& target) {
     if constexpr (std::is_base_of_v<Component, T>) {
         return target.getComponent<T>();
     } else if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>) {

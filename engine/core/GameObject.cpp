@@ -11,7 +11,9 @@
 namespace engine {
 
 namespace detail {
-const TypeInfo& typeOf(const std::type_info& type) { return Engine::current().types().require(type); }
+const TypeInfo& typeOf(const std::type_info& type) {
+    return Engine::current().types().require(type);
+}
 } // namespace detail
 
 GameObject& GameObject::create(std::string name) {
@@ -50,8 +52,8 @@ void GameObject::setActive(bool active) {
 
 void GameObject::refreshActivation() {
     const Transform* parent = transform_->parent();
-    const bool should = activeSelf_ && !destroyed_ &&
-                        (parent ? parent->gameObject().activeInHierarchy_ : scene_->live());
+    const bool should =
+        activeSelf_ && !destroyed_ && (parent ? parent->gameObject().activeInHierarchy_ : scene_->live());
     if (should == activeInHierarchy_) {
         return;
     }
@@ -116,7 +118,8 @@ void GameObject::deactivate() {
 
 void GameObject::markPersistent() {
     if (transform_->parent()) {
-        Log::warning("\"{}\" is not a root object; only root objects can be kept through scene loads", path());
+        Log::warning("\"{}\" is not a root object; only root objects can be kept through scene loads",
+                     path());
         return;
     }
     if (!scene_->live() || scene_->kind() == Scene::Kind::Persistent) {
@@ -125,7 +128,9 @@ void GameObject::markPersistent() {
     scene_->moveHierarchy(*this, Engine::current().persistentScene());
 }
 
-bool GameObject::persistent() const { return scene_->kind() == Scene::Kind::Persistent; }
+bool GameObject::persistent() const {
+    return scene_->kind() == Scene::Kind::Persistent;
+}
 
 std::string GameObject::path() const {
     std::string out = name_;
@@ -194,8 +199,8 @@ int GameObject::deliver(std::string_view operation, const Value& arg) const {
         }
         ++receivers;
         if (!m->accepts(arg)) {
-            Log::error("\"{}\" on \"{}\": {}.{} takes {}, not {}", operation, path(), c.type().name(), m->name,
-                       toString(m->param), arg.describe());
+            Log::error("\"{}\" on \"{}\": {}.{} takes {}, not {}", operation, path(), c.type().name(),
+                       m->name, toString(m->param), arg.describe());
             continue;
         }
         m->call(c, arg);
@@ -252,7 +257,8 @@ GameObject* GameObject::find(std::string_view nameOrPath) {
     }
     const auto slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()}) {
         for (GameObject* root : scene->rootObjects()) {
             if (root->name_ != rootName) {

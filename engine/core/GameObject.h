@@ -75,7 +75,9 @@ public:
     // order; nothing is delivered to an inactive object.
     void sendMessage(std::string_view operation, const Value& arg = {},
                      SendOption option = SendOption::RequireReceiver) const;
-    void sendMessage(std::string_view operation, SendOption option) const { sendMessage(operation, {}, option); }
+    void sendMessage(std::string_view operation, SendOption option) const {
+        sendMessage(operation, {}, option);
+    }
     // The same on this object and then each ancestor.
     void sendMessageUpwards(std::string_view operation, const Value& arg = {},
                             SendOption option = SendOption::RequireReceiver) const;

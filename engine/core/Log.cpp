@@ -52,13 +52,21 @@ void Log::write(LogLevel level, std::string message) {
     }
 }
 
-void Log::setMinimumLevel(LogLevel level) { state().minimum = level; }
+void Log::setMinimumLevel(LogLevel level) {
+    state().minimum = level;
+}
 
-void Log::addSink(LogSink* sink) { state().sinks.push_back(sink); }
+void Log::addSink(LogSink* sink) {
+    state().sinks.push_back(sink);
+}
 
-void Log::removeSink(LogSink* sink) { std::erase(state().sinks, sink); }
+void Log::removeSink(LogSink* sink) {
+    std::erase(state().sinks, sink);
+}
 
-void Log::muteStderr(bool mute) { state().stderrMutes += mute ? 1 : -1; }
+void Log::muteStderr(bool mute) {
+    state().stderrMutes += mute ? 1 : -1;
+}
 
 void fatal(const std::string& message) {
     Log::error("fatal: {}", message);
@@ -90,7 +98,9 @@ CaptureSink::~CaptureSink() {
     }
 }
 
-void CaptureSink::write(const LogRecord& record) { records_.push_back(record); }
+void CaptureSink::write(const LogRecord& record) {
+    records_.push_back(record);
+}
 
 int CaptureSink::count(LogLevel level, std::string_view text) const {
     return static_cast<int>(std::count_if(records_.begin(), records_.end(), [&](const LogRecord& r) {

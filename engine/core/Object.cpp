@@ -2,6 +2,14 @@
 
 namespace engine {
 
+namespace detail {
+void release(RefBlock* block) {
+    if (block && --block->count == 0) {
+        delete block;
+    }
+}
+} // namespace detail
+
 namespace {
 std::int64_t nextInstanceId = 1;
 }

@@ -25,11 +25,8 @@ inline void retain(RefBlock* block) {
     }
 }
 
-inline void release(RefBlock* block) {
-    if (block && --block->count == 0) {
-        delete block;
-    }
-}
+// Out of line: frees the block with the last handle.
+void release(RefBlock* block);
 
 } // namespace detail
 

@@ -22,8 +22,7 @@ public:
     Ref(T& target) : Ref(&target) {}
 
     template <class U>
-        requires std::derived_from<U, T>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::derived_from<U, T> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     Ref(const Ref& other) noexcept : block_(other.block_) { detail::retain(block_); }
     Ref(Ref&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
@@ -81,5 +80,7 @@ Ref<U> refCast(const Ref<T>& ref) {
 
 template <class T>
 struct std::hash<engine::Ref<T>> {
-    std::size_t operator()(const engine::Ref<T>& r) const noexcept { return std::hash<const void*>()(r.get()); }
+    std::size_t operator()(const engine::Ref<T>& r) const noexcept {
+        return std::hash<const void*>()(r.get());
+    }
 };

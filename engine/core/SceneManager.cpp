@@ -4,8 +4,14 @@
 
 namespace engine {
 
-void SceneManager::loadScene(int buildIndex) { Engine::current().requestSceneLoad(buildIndex); }
-Scene& SceneManager::activeScene() { return Engine::current().activeScene(); }
-int SceneManager::activeSceneIndex() { return Engine::current().activeSceneIndex(); }
+void SceneManager::loadScene(int buildIndex) {
+    Engine::current().requestSceneLoad(buildIndex);
+}
+Scene& SceneManager::activeScene() {
+    return Engine::current().activeScene();
+}
+int SceneManager::activeSceneIndex() {
+    return Engine::current().activeSceneIndex();
+}
 
 } // namespace engine

@@ -49,7 +49,9 @@ const Scheduler::Slot* Scheduler::slot(SequenceHandle handle) const {
     return const_cast<Scheduler*>(this)->slot(handle);
 }
 
-bool Scheduler::running(SequenceHandle handle) const { return slot(handle) != nullptr; }
+bool Scheduler::running(SequenceHandle handle) const {
+    return slot(handle) != nullptr;
+}
 
 SequenceHandle Scheduler::start(Component& owner, Sequence sequence) {
     Sequence::Handle h = sequence.release();
@@ -114,8 +116,8 @@ void Scheduler::finish(SequenceHandle handle, bool completed) {
             what = e.what();
         } catch (...) {
         }
-        Log::error("sequence of \"{}\" stopped by an exception: {}", s.owner ? s.owner->gameObject().path() : "?",
-                   what);
+        Log::error("sequence of \"{}\" stopped by an exception: {}",
+                   s.owner ? s.owner->gameObject().path() : "?", what);
         completed = false;
     }
     s.handle = nullptr;
@@ -224,9 +226,13 @@ void Scheduler::resumeQueue(std::vector<SequenceHandle>& queue, bool checkWaits)
     }
 }
 
-void Scheduler::resumeFixedStep() { resumeQueue(fixedQueue_, false); }
+void Scheduler::resumeFixedStep() {
+    resumeQueue(fixedQueue_, false);
+}
 
-void Scheduler::resumeEndOfFrame() { resumeQueue(endOfFrameQueue_, false); }
+void Scheduler::resumeEndOfFrame() {
+    resumeQueue(endOfFrameQueue_, false);
+}
 
 void Scheduler::resumeFrame() {
     resumeQueue(frameQueue_, true);
@@ -259,8 +265,8 @@ void Scheduler::resumeFrame() {
 
 void Scheduler::invoke(Component& target, const MethodInfo& method, double delay, double rate) {
     delay = decimalSeconds(delay);
-    calls_.push_back({Ref<Component>(target), &method, clock_.frameTime() + std::max(0.0, delay),
-                      decimalSeconds(rate)});
+    calls_.push_back(
+        {Ref<Component>(target), &method, clock_.frameTime() + std::max(0.0, delay), decimalSeconds(rate)});
     ++target.pendingInvokes_;
 }
 
@@ -285,7 +291,9 @@ bool Scheduler::isInvoking(const Component& target, std::string_view operation) 
     });
 }
 
-void Scheduler::forget(Component& target) { cancelInvoke(target, {}); }
+void Scheduler::forget(Component& target) {
+    cancelInvoke(target, {});
+}
 
 void Scheduler::destroyLater(Object& target, double delay) {
     destroys_.push_back({Ref<Object>(target), clock_.frameTime() + std::max(0.0, decimalSeconds(delay))});

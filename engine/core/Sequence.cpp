@@ -41,17 +41,27 @@ detail::WaitAwaiter make(Wait::Kind kind, double seconds = 0, std::function<bool
 }
 } // namespace
 
-detail::WaitAwaiter wait(float seconds) { return make(Wait::Kind::ScaledSeconds, seconds); }
-detail::WaitAwaiter waitRealtime(float seconds) { return make(Wait::Kind::RealSeconds, seconds); }
+detail::WaitAwaiter wait(float seconds) {
+    return make(Wait::Kind::ScaledSeconds, seconds);
+}
+detail::WaitAwaiter waitRealtime(float seconds) {
+    return make(Wait::Kind::RealSeconds, seconds);
+}
 detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
     return make(Wait::Kind::Condition, 0, std::move(condition));
 }
 detail::WaitAwaiter waitWhile(std::function<bool()> condition) {
     return make(Wait::Kind::Condition, 0, [c = std::move(condition)] { return !c(); });
 }
-detail::WaitAwaiter nextFrame() { return make(Wait::Kind::NextFrame); }
-detail::WaitAwaiter endOfFrame() { return make(Wait::Kind::EndOfFrame); }
-detail::WaitAwaiter nextFixedStep() { return make(Wait::Kind::FixedStep); }
+detail::WaitAwaiter nextFrame() {
+    return make(Wait::Kind::NextFrame);
+}
+detail::WaitAwaiter endOfFrame() {
+    return make(Wait::Kind::EndOfFrame);
+}
+detail::WaitAwaiter nextFixedStep() {
+    return make(Wait::Kind::FixedStep);
+}
 
 bool SequenceAwaiter::await_suspend(Sequence::Handle h) {
     auto& promise = h.promise();

@@ -116,6 +116,8 @@ struct SequenceAwaiter {
     bool await_suspend(Sequence::Handle h);
     void await_resume() const noexcept {}
 };
-inline SequenceAwaiter operator co_await(SequenceHandle other) { return {other}; }
+inline SequenceAwaiter operator co_await(SequenceHandle other) {
+    return {other};
+}
 
 } // namespace engine

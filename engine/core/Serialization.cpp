@@ -26,7 +26,9 @@ std::string ReadContext::location() const {
     return out;
 }
 
-void ReadContext::fail(const std::string& problem) const { throw LoadError(location() + ": " + problem); }
+void ReadContext::fail(const std::string& problem) const {
+    throw LoadError(location() + ": " + problem);
+}
 
 void ReadContext::defer(ReferenceTarget target, Resolve resolve) {
     pending_.push_back({location(), std::move(target), std::move(resolve)});

@@ -35,6 +35,8 @@ void StaticState::resetAll() {
     }
 }
 
-int StaticState::count() { return static_cast<int>(entries().size()); }
+int StaticState::count() {
+    return static_cast<int>(entries().size());
+}
 
 } // namespace engine

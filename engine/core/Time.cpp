@@ -56,25 +56,57 @@ bool Clock::setFixedDeltaTime(float seconds) {
     return true;
 }
 
-void Clock::setMaximumDeltaTime(float seconds) { maximumDeltaTime_ = std::max(seconds, fixedDeltaTime_); }
+void Clock::setMaximumDeltaTime(float seconds) {
+    maximumDeltaTime_ = std::max(seconds, fixedDeltaTime_);
+}
 
 namespace {
-Clock& clock() { return Engine::current().clock(); }
+Clock& clock() {
+    return Engine::current().clock();
+}
 } // namespace
 
-float Time::deltaTime() { return clock().deltaTime(); }
-float Time::unscaledDeltaTime() { return clock().unscaledDeltaTime(); }
-float Time::time() { return clock().time(); }
-float Time::unscaledTime() { return static_cast<float>(clock().unscaledTime()); }
-float Time::fixedDeltaTime() { return clock().fixedDeltaTime(); }
-void Time::setFixedDeltaTime(float seconds) { clock().setFixedDeltaTime(seconds); }
-float Time::maximumDeltaTime() { return clock().maximumDeltaTime(); }
-float Time::timeScale() { return clock().timeScale(); }
-void Time::setTimeScale(float scale) { clock().setTimeScale(scale); }
-float Time::timeSinceLevelLoad() { return clock().timeSinceLevelLoad(); }
-float Time::realtimeSinceStartup() { return static_cast<float>(Engine::current().realtimeSinceStartup()); }
-std::int64_t Time::frameCount() { return clock().frameCount(); }
-int Time::targetFrameRate() { return clock().targetFrameRate(); }
-void Time::setTargetFrameRate(int fps) { clock().setTargetFrameRate(fps); }
+float Time::deltaTime() {
+    return clock().deltaTime();
+}
+float Time::unscaledDeltaTime() {
+    return clock().unscaledDeltaTime();
+}
+float Time::time() {
+    return clock().time();
+}
+float Time::unscaledTime() {
+    return static_cast<float>(clock().unscaledTime());
+}
+float Time::fixedDeltaTime() {
+    return clock().fixedDeltaTime();
+}
+void Time::setFixedDeltaTime(float seconds) {
+    clock().setFixedDeltaTime(seconds);
+}
+float Time::maximumDeltaTime() {
+    return clock().maximumDeltaTime();
+}
+float Time::timeScale() {
+    return clock().timeScale();
+}
+void Time::setTimeScale(float scale) {
+    clock().setTimeScale(scale);
+}
+float Time::timeSinceLevelLoad() {
+    return clock().timeSinceLevelLoad();
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(Engine::current().realtimeSinceStartup());
+}
+std::int64_t Time::frameCount() {
+    return clock().frameCount();
+}
+int Time::targetFrameRate() {
+    return clock().targetFrameRate();
+}
+void Time::setTargetFrameRate(int fps) {
+    clock().setTargetFrameRate(fps);
+}
 
 } // namespace engine

@@ -30,7 +30,9 @@ void Transform::setLocalScale(const Vector3& s) {
     touch();
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::setPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
@@ -58,7 +60,9 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::setForward(const Vector3& direction) { setRotation(Quaternion::lookRotation(direction)); }
+void Transform::setForward(const Vector3& direction) {
+    setRotation(Quaternion::lookRotation(direction));
+}
 
 void Transform::translate(const Vector3& delta, Space space) {
     setPosition(position() + (space == Space::Self ? transformDirection(delta) : delta));

@@ -109,7 +109,7 @@ struct ParamTraits<std::string> {
 template <>
 struct ParamTraits<std::string_view> : ParamTraits<std::string> {};
 template <class T>
-    requires std::is_base_of_v<Object, T>
+requires std::is_base_of_v<Object, T>
 struct ParamTraits<T*> {
     static constexpr ParamKind kind = ParamKind::Object;
     static T* get(const Value& v) { return dynamic_cast<T*>(v.asObject()); }
@@ -134,15 +134,14 @@ public:
         : fields_(fields), methods_(methods) {}
 
     template <class T, class B>
-        requires std::is_base_of_v<B, C>
-    Describe& field(std::string name, T B::*member) {
-        fields_.push_back(std::make_unique<MemberField<Owner, C, T>>(std::move(name), static_cast<T C::*>(member)));
+    requires std::is_base_of_v<B, C> Describe& field(std::string name, T B::*member) {
+        fields_.push_back(
+            std::make_unique<MemberField<Owner, C, T>>(std::move(name), static_cast<T C::*>(member)));
         return *this;
     }
 
     template <class R, class B>
-        requires std::is_base_of_v<B, C>
-    Describe& method(std::string name, R (B::*fn)()) {
+    requires std::is_base_of_v<B, C> Describe& method(std::string name, R (B::*fn)()) {
         MethodInfo m;
         m.name = std::move(name);
         m.call = [fn](Object& self, const Value&) { (static_cast<C&>(self).*fn)(); };
@@ -150,8 +149,7 @@ public:
     }
 
     template <class R, class B, class P>
-        requires std::is_base_of_v<B, C>
-    Describe& method(std::string name, R (B::*fn)(P)) {
+    requires std::is_base_of_v<B, C> Describe& method(std::string name, R (B::*fn)(P)) {
         using Traits = detail::Param<P>;
         MethodInfo m;
         m.name = std::move(name);
@@ -165,8 +163,7 @@ public:
     }
 
     template <class R, class B>
-        requires std::is_base_of_v<B, C>
-    Describe& method(std::string name, R (B::*fn)() const) {
+    requires std::is_base_of_v<B, C> Describe& method(std::string name, R (B::*fn)() const) {
         MethodInfo m;
         m.name = std::move(name);
         m.call = [fn](Object& self, const Value&) { (static_cast<const C&>(self).*fn)(); };
@@ -185,7 +182,9 @@ private:
 };
 
 template <class T>
-concept Describable = requires(Describe<T>& d) { T::describe(d); };
+concept Describable = requires(Describe<T>& d) {
+    T::describe(d);
+};
 
 // The reflected shape of a component type (or of GameObject itself, for calls by name in event lists).
 class TypeInfo {
@@ -230,8 +229,7 @@ const std::vector<std::unique_ptr<FieldAccess<R>>>& recordFields() {
 
 // Records are read from JSON objects (unknown keys are errors, missing keys keep their defaults).
 template <class R>
-    requires Describable<R> && (!std::is_base_of_v<Component, R>)
-struct FieldCodec<R> {
+requires Describable<R> &&(!std::is_base_of_v<Component, R>)struct FieldCodec<R> {
     static std::string typeName() { return "record"; }
     static void read(R& v, const Json& j, ReadContext& ctx) {
         if (!j.is_object()) {

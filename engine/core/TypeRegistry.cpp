@@ -41,7 +41,9 @@ TypeRegistry::TypeRegistry() {
     setActive.name = "setActive";
     setActive.param = ParamKind::Bool;
     setActive.paramType = "bool";
-    setActive.call = [](Object& self, const Value& arg) { static_cast<GameObject&>(self).setActive(arg.asBool()); };
+    setActive.call = [](Object& self, const Value& arg) {
+        static_cast<GameObject&>(self).setActive(arg.asBool());
+    };
     info->methods_.push_back(std::move(setActive));
     gameObject_ = &insert(std::move(info));
 }
@@ -75,8 +77,12 @@ const TypeInfo& TypeRegistry::require(std::type_index type) const {
     return *info;
 }
 
-std::vector<const TypeInfo*> TypeRegistry::all() const { return order_; }
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+    return order_;
+}
 
-void registerEngineTypes(TypeRegistry& registry) { registry.add<Transform>("Transform"); }
+void registerEngineTypes(TypeRegistry& registry) {
+    registry.add<Transform>("Transform");
+}
 
 } // namespace engine

@@ -29,7 +29,8 @@ public:
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
             factory = [] { return std::unique_ptr<Component>(new T()); };
         }
-        TypeInfo& info = insert(std::make_unique<TypeInfo>(std::move(name), std::type_index(typeid(T)), factory));
+        TypeInfo& info =
+            insert(std::make_unique<TypeInfo>(std::move(name), std::type_index(typeid(T)), factory));
         if constexpr (Describable<T>) {
             Describe<T> d(info.fields_, &info.methods_);
             T::describe(d);

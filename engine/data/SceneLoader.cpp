@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string, std::less<>> objectKeys = {"name",  "tag",        "layer",    "active", "position",
-                                                       "rotation", "scale", "components", "children", "prefab",
-                                                       "set"};
+const std::set<std::string, std::less<>> objectKeys = {"name",     "tag",      "layer", "active",
+                                                       "position", "rotation", "scale", "components",
+                                                       "children", "prefab",   "set"};
 
 // Built-in layer names; any other layer is given by number.
 const std::map<std::string, int, std::less<>> layerNames = {
@@ -66,8 +66,9 @@ SceneLoader& SceneLoader::install(Engine& engine, const std::filesystem::path& d
     SceneLoader& ref = *loader;
     engine.setSceneSource(std::move(loader));
     const fs::path resources = dataDir / "resources";
-    engine.assets().registerKind(std::string(TextAsset::kind),
-                                 [resources](const std::string& name) { return TextAsset::load(resources, name); });
+    engine.assets().registerKind(std::string(TextAsset::kind), [resources](const std::string& name) {
+        return TextAsset::load(resources, name);
+    });
     return ref;
 }
 
@@ -105,8 +106,8 @@ Json SceneLoader::readJsonFile(const std::filesystem::path& path) {
         if (auto pos = what.find("syntax error"); pos != std::string::npos) {
             what = what.substr(pos);
         }
-        throw LoadError(path.string() + ": not valid JSON at " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
-                        ": " + what);
+        throw LoadError(path.string() + ": not valid JSON at " +
+                        lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what);
     }
 }
 
@@ -258,7 +259,8 @@ GameObject& SceneLoader::buildObject(const Json& j, Scene& into, Transform* pare
         if (layer.is_string()) {
             auto it = layerNames.find(layer.get<std::string>());
             if (it == layerNames.end()) {
-                ctx.fail("unknown layer name " + layer.dump() + " (Default, TransparentFX, Ignore Raycast, Water, UI, "
+                ctx.fail("unknown layer name " + layer.dump() +
+                         " (Default, TransparentFX, Ignore Raycast, Water, UI, "
                          "or a number 0..31)");
             }
             go.setLayer(it->second);
@@ -363,7 +365,8 @@ void SceneLoader::readFields(Component& c, const Json& fields, ReadContext& ctx,
             for (const auto& f : c.type().fields()) {
                 known += (known.empty() ? "" : ", ") + f->name();
             }
-            ctx.fail("unknown field" + (known.empty() ? std::string(" (this type has none)") : " (known: " + known + ")"));
+            ctx.fail("unknown field" +
+                     (known.empty() ? std::string(" (this type has none)") : " (known: " + known + ")"));
         }
         field->read(c, it.value(), ctx);
     }
@@ -400,14 +403,22 @@ void SceneLoader::applyOverrides(GameObject& go, const Json& overrides, ReadCont
     ctx.component.clear();
 }
 
-GameObject& SceneLoader::resolvePath(Scene& into, const std::string& path, ReadContext& ctx) {
-    std::vector<GameObject*> candidates = into.rootObjects();
+GameObject& SceneLoader::resolvePath(const RootIndex& roots, const std::string& path, ReadContext& ctx) {
+    std::vector<GameObject*> candidates;
+    {
+        const auto slash = path.find('/');
+        const auto range = roots.equal_range(std::string_view(path).substr(0, slash));
+        for (auto it = range.first; it != range.second; ++it) {
+            candidates.push_back(it->second);
+        }
+    }
     std::string walked;
     std::size_t start = 0;
     GameObject* found = nullptr;
     while (start <= path.size()) {
         const auto slash = path.find('/', start);
-        const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string name =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         GameObject* match = nullptr;
         int matches = 0;
         for (GameObject* c : candidates) {
@@ -422,8 +433,8 @@ GameObject& SceneLoader::resolvePath(Scene& into, const std::string& path, ReadC
                      (walked != path && walked != name ? " (\"" + walked + "\" does not exist)" : ""));
         }
         if (matches > 1) {
-            ctx.fail("ambiguous reference \"" + path + "\": " + std::to_string(matches) + " objects are named \"" +
-                     walked + "\"; give them distinct names");
+            ctx.fail("ambiguous reference \"" + path + "\": " + std::to_string(matches) +
+                     " objects are named \"" + walked + "\"; give them distinct names");
         }
         found = match;
         if (slash == std::string::npos) {
@@ -441,6 +452,11 @@ GameObject& SceneLoader::resolvePath(Scene& into, const std::string& path, ReadC
 void SceneLoader::resolveReferences(Scene& into, ReadContext& ctx) {
     // Resolving may queue more (an event-list call's object argument).
     for (auto pending = ctx.takePending(); !pending.empty(); pending = ctx.takePending()) {
+        // Roots by name, built once: scenes hold thousands of references.
+        RootIndex roots;
+        for (GameObject* root : into.rootObjects()) {
+            roots.emplace(root->name(), root);
+        }
         for (ReadContext::Pending& p : pending) {
             ctx.setResolvingLocation(p.location);
             GameObject* target = nullptr;
@@ -451,7 +467,7 @@ void SceneLoader::resolveReferences(Scene& into, ReadContext& ctx) {
                     ctx.fail(e.what());
                 }
             } else {
-                target = &resolvePath(into, p.target.name, ctx);
+                target = &resolvePath(roots, p.target.name, ctx);
             }
             p.resolve(*target, ctx);
         }

@@ -14,6 +14,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -43,7 +45,8 @@ private:
     void readFields(Component& c, const Json& fields, ReadContext& ctx, bool allowHeader);
     void applyOverrides(GameObject& go, const Json& overrides, ReadContext& ctx);
     void resolveReferences(Scene& into, ReadContext& ctx);
-    GameObject& resolvePath(Scene& into, const std::string& path, ReadContext& ctx);
+    using RootIndex = std::unordered_multimap<std::string_view, GameObject*>;
+    GameObject& resolvePath(const RootIndex& roots, const std::string& path, ReadContext& ctx);
 
     Engine& engine_;
     std::filesystem::path dataDir_;

@@ -12,8 +12,8 @@ bool isPlainName(std::string_view name) {
         return false;
     }
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                        c == '_' || c == '-' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == ' ' || c == '_' || c == '-' || c == '.';
         if (!ok) {
             return false;
         }
@@ -21,7 +21,8 @@ bool isPlainName(std::string_view name) {
     return true;
 }
 
-std::shared_ptr<const TextAsset> TextAsset::load(const std::filesystem::path& resourceDir, const std::string& name) {
+std::shared_ptr<const TextAsset> TextAsset::load(const std::filesystem::path& resourceDir,
+                                                 const std::string& name) {
     if (!isPlainName(name)) {
         throw LoadError("\"" + name + "\" is not a valid text resource name");
     }

@@ -20,7 +20,8 @@ public:
 
     // Null when no such file exists; throws LoadError when the name is not a plain file name or the
     // file cannot be read.
-    static std::shared_ptr<const TextAsset> load(const std::filesystem::path& resourceDir, const std::string& name);
+    static std::shared_ptr<const TextAsset> load(const std::filesystem::path& resourceDir,
+                                                 const std::string& name);
 
 private:
     std::string text_;

@@ -84,20 +84,12 @@ TEST(FrameOrder, OneFrameRunsItsPhasesInTheDocumentedOrder) {
 
     const std::vector<std::string> expected = {
         "old onDestroy", // the switch requested earlier
-        "frame start system",
-        "fresh start",
-        "fixedUpdate",
-        "physics system",
-        "contacts system",
-        "fixed-step wait",
-        "update",
+        "frame start system", "fresh start",     "fixedUpdate",   "physics system",
+        "contacts system",    "fixed-step wait", "update",
         "next-frame wait", // resume phase: sequences first ...
         "scaled wait",
         "delayed call", // ... then delayed calls
-        "animate system",
-        "lateUpdate",
-        "render system",
-        "end-of-frame wait",
+        "animate system",     "lateUpdate",      "render system", "end-of-frame wait",
     };
     EXPECT_EQ(events, expected) << ::testing::PrintToString(events);
     events.clear();

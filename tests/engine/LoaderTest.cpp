@@ -89,7 +89,8 @@ public:
 
 template <>
 struct engine::EnumNames<Mood> {
-    static constexpr std::pair<Mood, std::string_view> values[] = {{Mood::calm, "calm"}, {Mood::angry, "angry"}};
+    static constexpr std::pair<Mood, std::string_view> values[] = {{Mood::calm, "calm"},
+                                                                   {Mood::angry, "angry"}};
 };
 
 namespace {
@@ -241,29 +242,35 @@ TEST_P(LoaderErrors, NameWhatIsWrongAndWhere) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoaderErrors,
     ::testing::Values(
-        BadInput{"UnknownComponentType", R"({"objects": [{"name": "A", "children": [{"name": "B",
+        BadInput{"UnknownComponentType",
+                 R"({"objects": [{"name": "A", "children": [{"name": "B",
                  "components": [{"type": "Nope"}]}]}]})",
                  {"object \"A/B\"", "component \"Nope\"", "unknown component type"}},
-        BadInput{"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Target", "hitz": 1}]}]})",
+        BadInput{"UnknownField",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Target", "hitz": 1}]}]})",
                  {"object \"A\"", "component \"Target\"", "field \"hitz\"", "unknown field", "hits"}},
-        BadInput{"WrongType", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "count": "7"}]}]})",
+        BadInput{"WrongType",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "count": "7"}]}]})",
                  {"field \"count\"", "whole number", "string"}},
         BadInput{"WrongTypeInsideRecordArray",
                  R"({"objects": [{"name": "A", "components": [{"type": "Everything",
                  "route": [{"wait": 1}, {"wait": true}]}]}]})",
                  {"field \"route[1].wait\"", "expected a number"}},
-        BadInput{"DanglingReference",
-                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "other": "A/Missing"}]}]})",
-                 {"object \"A\"", "component \"Everything\"", "field \"other\"", "no object at \"A/Missing\""}},
+        BadInput{
+            "DanglingReference",
+            R"({"objects": [{"name": "A", "components": [{"type": "Everything", "other": "A/Missing"}]}]})",
+            {"object \"A\"", "component \"Everything\"", "field \"other\"", "no object at \"A/Missing\""}},
         BadInput{"ReferenceToAbsentComponent",
                  R"({"objects": [{"name": "A", "components": [{"type": "Everything", "target": "A"}]}]})",
                  {"field \"target\"", "has no Target component"}},
-        BadInput{"AmbiguousReference",
-                 R"({"objects": [{"name": "A"}, {"name": "A"}, {"name": "B", "components": [{"type": "Everything",
+        BadInput{
+            "AmbiguousReference",
+            R"({"objects": [{"name": "A"}, {"name": "A"}, {"name": "B", "components": [{"type": "Everything",
                  "other": "A"}]}]})",
-                 {"ambiguous", "2 objects"}},
+            {"ambiguous", "2 objects"}},
         BadInput{"MissingPrefab", R"({"objects": [{"prefab": "Ghost"}]})", {"no prefab \"Ghost\""}},
-        BadInput{"PrefabNameWithPath", R"({"objects": [{"prefab": "../secrets"}]})", {"not a valid prefab name"}},
+        BadInput{
+            "PrefabNameWithPath", R"({"objects": [{"prefab": "../secrets"}]})", {"not a valid prefab name"}},
         BadInput{"MissingAsset",
                  R"({"objects": [{"name": "A", "components": [{"type": "Everything", "notes": "Nope"}]}]})",
                  {"field \"notes\"", "no text asset named \"Nope\""}},
@@ -281,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything",
                  "onDone": [{"target": "A", "component": "Target", "method": "say", "arg": 3}]}]}]})",
                  {"expected a string"}},
-        BadInput{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", {"unknown key \"colour\""}},
+        BadInput{
+            "UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", {"unknown key \"colour\""}},
         BadInput{"LayerOutOfRange", R"({"objects": [{"name": "A", "layer": 32}]})", {"layer 32", "0..31"}},
         BadInput{"NameWithSlash", R"({"objects": [{"name": "A/B"}]})", {"without '/'"}},
         BadInput{"IntTooLarge",
@@ -331,7 +339,8 @@ TEST_F(LoaderTest, MissingSceneAndDuplicateNumbersAreReported) {
 TEST_F(LoaderTest, FailedLoadKeepsTheRunningScene) {
     writeFile(dir_ / "scenes" / "01-good.json", R"({"objects": [{"name": "Keeper",
               "components": [{"type": "Target"}]}]})");
-    writeFile(dir_ / "scenes" / "02-bad.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    writeFile(dir_ / "scenes" / "02-bad.json",
+              R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
     loader_ = &engine::SceneLoader::install(engine_, dir_);
     ASSERT_EQ(engine_.loadSceneNow(1), std::nullopt);
     engine_.step(1.0 / 60);

@@ -13,9 +13,9 @@ struct Counters {
 };
 
 const engine::StaticState::Registration counterReset{"Counters", [] {
-                                                          Counters::opened = 0;
-                                                          Counters::lastLevel = "none";
-                                                      }};
+                                                         Counters::opened = 0;
+                                                         Counters::lastLevel = "none";
+                                                     }};
 
 TEST(StaticState, ResetAllRestoresEveryRegisteredStatic) {
     Counters::opened = 5;
