@@ -53,16 +53,24 @@ void Component::lateUpdate() {
 }
 
 SequenceHandle Component::startSequence(Sequence sequence) {
+    return startSequence({}, std::move(sequence));
+}
+
+SequenceHandle Component::startSequence(std::string name, Sequence sequence) {
     if (!gameObject_->activeInHierarchy()) {
         Log::error("cannot start sequence: object is inactive (\"{}\", {})", gameObject_->path(),
                    type_->name());
         return {};
     }
-    return Engine::current().scheduler().start(*this, std::move(sequence));
+    return Engine::current().scheduler().start(*this, std::move(sequence), std::move(name));
 }
 
 void Component::stopSequence(SequenceHandle handle) {
     Engine::current().scheduler().stop(handle);
+}
+
+void Component::stopSequence(std::string_view name) {
+    Engine::current().scheduler().stopNamed(*this, name);
 }
 
 void Component::stopAllSequences() {

@@ -43,7 +43,10 @@ public:
 
     // Timed sequences owned by this component. Starting runs the body up to its first wait.
     SequenceHandle startSequence(Sequence sequence);
+    // A named sequence can also be stopped by its name (every running one of that name).
+    SequenceHandle startSequence(std::string name, Sequence sequence);
     void stopSequence(SequenceHandle handle);
+    void stopSequence(std::string_view name);
     void stopAllSequences();
 
     // Delayed calls of this component's own operations by name, in scaled seconds.

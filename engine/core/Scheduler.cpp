@@ -53,7 +53,7 @@ bool Scheduler::running(SequenceHandle handle) const {
     return slot(handle) != nullptr;
 }
 
-SequenceHandle Scheduler::start(Component& owner, Sequence sequence) {
+SequenceHandle Scheduler::start(Component& owner, Sequence sequence, std::string name) {
     Sequence::Handle h = sequence.release();
     if (!h) {
         return {};
@@ -69,6 +69,7 @@ SequenceHandle Scheduler::start(Component& owner, Sequence sequence) {
     Slot& s = slots_[index];
     s.handle = h;
     s.owner = &owner;
+    s.name = std::move(name);
     s.wait = {};
     s.running = false;
     s.stopRequested = false;
@@ -122,6 +123,7 @@ void Scheduler::finish(SequenceHandle handle, bool completed) {
     }
     s.handle = nullptr;
     s.owner = nullptr;
+    s.name.clear();
     s.wait = {};
     s.waiters.clear();
     ++s.generation;
@@ -156,6 +158,15 @@ void Scheduler::stopAll(Component& owner) {
     owner.sequences_.clear();
     for (SequenceHandle h : owned) {
         stop(h);
+    }
+}
+
+void Scheduler::stopNamed(Component& owner, std::string_view name) {
+    const std::vector<SequenceHandle> owned = owner.sequences_;
+    for (SequenceHandle h : owned) {
+        if (Slot* s = slot(h); s && s->name == name) {
+            stop(h);
+        }
     }
 }
 

@@ -26,10 +26,12 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Sequences ------------------------------------------------------------------------------
-    SequenceHandle start(Component& owner, Sequence sequence);
+    // `name` lets the owner stop it by name later; it may be empty.
+    SequenceHandle start(Component& owner, Sequence sequence, std::string name = {});
     // Stopping a sequence from inside its own body takes effect at its next wait.
     void stop(SequenceHandle handle);
     void stopAll(Component& owner);
+    void stopNamed(Component& owner, std::string_view name);
     bool running(SequenceHandle handle) const;
     std::size_t sequenceCount() const { return live_; }
 
@@ -59,6 +61,7 @@ private:
     struct Slot {
         Sequence::Handle handle;
         Component* owner = nullptr;
+        std::string name;
         std::uint32_t generation = 0;
         Wait wait;
         double waitStart = 0;

@@ -303,6 +303,22 @@ TEST_F(SequenceLifetime, StopByHandleStopsThatOneAndStopAllStopsTheRest) {
     EXPECT_EQ(running(), 1u);
 }
 
+TEST_F(SequenceLifetime, StopByNameStopsEveryRunningOneOfThatNameOnThatComponent) {
+    Ticker& a = ticker("A");
+    Ticker& b = ticker("B");
+    a.startSequence("blink", a.tick());
+    a.startSequence("blink", a.tick());
+    const SequenceHandle other = a.startSequence("walk", a.tick());
+    b.startSequence("blink", b.tick());
+    a.stopSequence("blink");
+    frame();
+    EXPECT_EQ(a.ticks, 1);
+    EXPECT_TRUE(engine().scheduler().running(other));
+    EXPECT_EQ(b.ticks, 1);
+    a.stopSequence("nothing by that name");
+    EXPECT_EQ(running(), 2u);
+}
+
 TEST_F(SequenceLifetime, SequenceThatStopsItselfEndsAtItsNextWait) {
     Ticker& t = ticker("T");
     t.self = t.startSequence(t.stopsItself());
