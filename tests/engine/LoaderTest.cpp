@@ -228,6 +228,8 @@ struct BadInput {
     std::vector<const char*> fragments; // all must appear in the error
 };
 
+void PrintTo(const BadInput& input, std::ostream* os) { *os << input.name; }
+
 class LoaderErrors : public LoaderTest, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(LoaderErrors, NameWhatIsWrongAndWhere) {
