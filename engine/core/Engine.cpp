@@ -7,14 +7,12 @@
 #include "engine/math/Random.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace engine {
 
 namespace {
 Engine* currentEngine = nullptr;
-
 } // namespace
 
 Engine::Engine(EngineConfig config)
@@ -223,10 +221,24 @@ void Engine::destroyImmediate(Object& target) {
     } else if (!dynamic_cast<Transform*>(&target)) {
         destroyNow(static_cast<Component&>(target));
     }
+    removeDestroyedObjects();
+}
+
+void Engine::removeDestroyedObjects() {
     persistent_.removeDestroyed();
     active_->removeDestroyed();
     templates_.removeDestroyed();
     staging_.removeDestroyed();
+}
+
+// After its last callback: no more sequences, delayed calls or per-frame calls.
+void Engine::retire(Component& c) {
+    c.set(Component::Destroyed, true);
+    scheduler_.stopAll(c);
+    scheduler_.forget(c);
+    fixedUpdates_.remove(c);
+    updates_.remove(c);
+    lateUpdates_.remove(c);
 }
 
 void Engine::flushDestroys() {
@@ -244,10 +256,7 @@ void Engine::flushDestroys() {
                 destroyNow(static_cast<Component&>(*o));
             }
         }
-        persistent_.removeDestroyed();
-        active_->removeDestroyed();
-        templates_.removeDestroyed();
-        staging_.removeDestroyed();
+        removeDestroyedObjects();
     }
     const bool periodic = (clock_.frameCount() % 64) == 0;
     fixedUpdates_.compact(periodic);
@@ -263,12 +272,7 @@ void Engine::destroyNow(Component& c) {
     if (c.has(Component::Awoken)) {
         c.onDestroy();
     }
-    c.set(Component::Destroyed, true);
-    scheduler_.stopAll(c);
-    scheduler_.forget(c);
-    fixedUpdates_.remove(c);
-    updates_.remove(c);
-    lateUpdates_.remove(c);
+    retire(c);
     auto& list = c.gameObject_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) {
@@ -305,12 +309,7 @@ void Engine::destroyNow(GameObject& root) {
     }
     for (GameObject* go : hierarchy) {
         for (const auto& c : go->components_) {
-            c->set(Component::Destroyed, true);
-            scheduler_.stopAll(*c);
-            scheduler_.forget(*c);
-            fixedUpdates_.remove(*c);
-            updates_.remove(*c);
-            lateUpdates_.remove(*c);
+            retire(*c);
         }
         go->destroyed_ = true;
     }

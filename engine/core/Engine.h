@@ -24,6 +24,7 @@
 // called from the next phase on (after their start).
 
 #include "engine/core/AssetRegistry.h"
+#include "engine/core/Component.h"
 #include "engine/core/HookList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -153,9 +154,10 @@ private:
     void refreshHooks(Component& c);
     void runPendingStarts();
     void flushDestroys();
+    void removeDestroyedObjects();
+    void retire(Component& c);
     void destroyNow(GameObject& go);
     void destroyNow(Component& c);
-    void applySceneLoad(int index);
     void runSystems(SystemPhase phase);
 
     EngineConfig config_;
