@@ -70,9 +70,9 @@ int App::main(int argc, const char* const* argv) {
 int App::run(const Options& options) {
     const std::uint32_t seed = options.seed ? *options.seed : seedFromClock();
     // There is no window yet: the engine always runs headless.
-    engine::Engine engine(engine::EngineConfig{options.dataDir, seed, true});
-    engine::Log::info("{}: scene {}, data {}", CommandLine::versionText(), options.scene,
-                      options.dataDir.string());
+    engine::Engine engine(engine::EngineConfig{options.contentDir, options.dataDir, seed, true});
+    engine::Log::info("{}: scene {}, content {}, player data {}", CommandLine::versionText(), options.scene,
+                      options.contentDir.string(), options.dataDir.string());
     if (options.seed) {
         engine::Log::info("seed {}", seed);
     } else {
@@ -85,7 +85,7 @@ int App::run(const Options& options) {
     }
 
     registerAppTypes(engine.types());
-    engine::SceneLoader::install(engine, options.dataDir);
+    engine::SceneLoader::install(engine, options.contentDir);
     if (auto error = engine.loadSceneNow(options.scene)) {
         err_ << "k9patrol: " << *error << "\n" << std::flush;
         return ExitUsage;

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -50,7 +51,8 @@ std::string readNumber(std::string_view flag, std::string_view text, const Numbe
 CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
     Result result;
     Options& o = result.options;
-    o.dataDir = defaultDataDir();
+    o.contentDir = defaultContentDir();
+    o.dataDir = defaultUserDataDir();
     auto fail = [&result](std::string error) {
         result.error = std::move(error);
         return result;
@@ -82,7 +84,8 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
             }
             continue;
         }
-        if (flag != "--frames" && flag != "--scene" && flag != "--seed" && flag != "--data-dir") {
+        const bool isFolder = flag == "--data-dir" || flag == "--content-dir";
+        if (flag != "--frames" && flag != "--scene" && flag != "--seed" && !isFolder) {
             return fail("unknown flag " + quoted(flag));
         }
 
@@ -102,9 +105,9 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
 
         if (!spec) {
             if (value.empty()) {
-                return fail("--data-dir needs a value: a folder");
+                return fail(std::string(flag) + " needs a value: a folder");
             }
-            o.dataDir = std::filesystem::path(value);
+            (flag == "--data-dir" ? o.dataDir : o.contentDir) = std::filesystem::path(value);
             continue;
         }
         long long number = 0;
@@ -134,16 +137,20 @@ std::string CommandLine::usage() {
     return "Usage: k9patrol [options]\n"
            "\n"
            "Options:\n"
-           "  --help           show this text and exit\n"
-           "  --version        show the version and exit\n"
-           "  --headless       run without a window\n"
-           "  --frames N       stop after N frames (N >= 1); default: run until quit\n"
-           "  --scene N        first scene to load (default 0)\n"
-           "  --data-dir DIR   folder holding scenes/, prefabs/ and resources/\n"
-           "                   (default " +
-           defaultDataDir().string() +
+           "  --help              show this text and exit\n"
+           "  --version           show the version and exit\n"
+           "  --headless          run without a window\n"
+           "  --frames N          stop after N frames (N >= 1); default: run until quit\n"
+           "  --scene N           first scene to load (default 0)\n"
+           "  --seed N            random seed 0..4294967295; default: from the clock, logged as \"seed N\"\n"
+           "  --data-dir DIR      folder for the player's own files, such as saved progress\n"
+           "                      (default " +
+           defaultUserDataDir().string() +
            ")\n"
-           "  --seed N         random seed 0..4294967295; default: from the clock, logged as \"seed N\"\n"
+           "  --content-dir DIR   folder holding the game's scenes/, prefabs/ and resources/\n"
+           "                      (default " +
+           defaultContentDir().string() +
+           ")\n"
            "\n"
            "Exit status: 0 on success, 2 for a bad command line or a scene that cannot be loaded.\n";
 }
@@ -152,7 +159,17 @@ std::string CommandLine::versionText() {
     return std::string("k9patrol ") + K9_VERSION;
 }
 
-std::filesystem::path CommandLine::defaultDataDir() {
+std::filesystem::path CommandLine::defaultUserDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+        return std::filesystem::path(xdg) / "k9patrol";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        return std::filesystem::path(home) / ".local" / "share" / "k9patrol";
+    }
+    return "k9patrol-data";
+}
+
+std::filesystem::path CommandLine::defaultContentDir() {
     const std::filesystem::path built = K9_DEFAULT_DATA_DIR;
     std::error_code ec;
     return std::filesystem::is_directory(built, ec) ? built : std::filesystem::path("data");

@@ -18,6 +18,9 @@ struct Options {
     // Stop after this many frames; none: run until quit or a signal.
     std::optional<std::int64_t> frames = {};
     int scene = 0;
+    // Game content: scenes/, prefabs/, resources/.
+    std::filesystem::path contentDir = {};
+    // The player's own files (preferences, logs); see defaultUserDataDir.
     std::filesystem::path dataDir = {};
     // None: the caller draws one from the clock (and logs it).
     std::optional<std::uint32_t> seed = {};
@@ -40,7 +43,9 @@ public:
     // "k9patrol <version>".
     static std::string versionText();
     // The repository's data folder this program was built from when it exists, else ./data.
-    static std::filesystem::path defaultDataDir();
+    static std::filesystem::path defaultContentDir();
+    // $XDG_DATA_HOME/k9patrol, else ~/.local/share/k9patrol, else ./k9patrol-data.
+    static std::filesystem::path defaultUserDataDir();
 };
 
 } // namespace app

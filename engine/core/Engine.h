@@ -61,7 +61,10 @@ public:
 };
 
 struct EngineConfig {
-    std::filesystem::path dataDir = "data";
+    // The game's content: scenes/, prefabs/, resources/.
+    std::filesystem::path contentDir = "data";
+    // The player's own files (preferences, logs); created when first needed.
+    std::filesystem::path userDataDir = "k9patrol-data";
     std::uint32_t seed = 0;
     bool headless = true;
 };

@@ -41,10 +41,10 @@ std::string lineAndColumn(const std::string& text, std::size_t offset) {
 
 } // namespace
 
-SceneLoader::SceneLoader(Engine& engine, std::filesystem::path dataDir)
-    : engine_(engine), dataDir_(std::move(dataDir)) {
+SceneLoader::SceneLoader(Engine& engine, std::filesystem::path contentDir)
+    : engine_(engine), contentDir_(std::move(contentDir)) {
     std::error_code ec;
-    const fs::path dir = dataDir_ / "scenes";
+    const fs::path dir = contentDir_ / "scenes";
     if (!fs::is_directory(dir, ec)) {
         return;
     }
@@ -61,11 +61,11 @@ SceneLoader::SceneLoader(Engine& engine, std::filesystem::path dataDir)
     }
 }
 
-SceneLoader& SceneLoader::install(Engine& engine, const std::filesystem::path& dataDir) {
-    auto loader = std::make_unique<SceneLoader>(engine, dataDir);
+SceneLoader& SceneLoader::install(Engine& engine, const std::filesystem::path& contentDir) {
+    auto loader = std::make_unique<SceneLoader>(engine, contentDir);
     SceneLoader& ref = *loader;
     engine.setSceneSource(std::move(loader));
-    const fs::path resources = dataDir / "resources";
+    const fs::path resources = contentDir / "resources";
     engine.assets().registerKind(std::string(TextAsset::kind), [resources](const std::string& name) {
         return TextAsset::load(resources, name);
     });
@@ -114,7 +114,7 @@ Json SceneLoader::readJsonFile(const std::filesystem::path& path) {
 void SceneLoader::buildScene(int index, Scene& into) {
     auto it = scenes_.find(index);
     if (it == scenes_.end()) {
-        throw LoadError("no scene " + std::to_string(index) + " in " + (dataDir_ / "scenes").string() +
+        throw LoadError("no scene " + std::to_string(index) + " in " + (contentDir_ / "scenes").string() +
                         " (expected a file named " + std::to_string(index) + "-<name>.json)");
     }
     if (it->second.size() > 1) {
@@ -164,7 +164,7 @@ GameObject* SceneLoader::prefab(const std::string& name) {
     if (!isPlainName(name)) {
         throw LoadError("\"" + name + "\" is not a valid prefab name");
     }
-    const fs::path path = dataDir_ / "prefabs" / (name + ".json");
+    const fs::path path = contentDir_ / "prefabs" / (name + ".json");
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         throw LoadError("no prefab \"" + name + "\" (expected " + path.string() + ")");

@@ -22,10 +22,10 @@ namespace engine {
 
 class SceneLoader final : public SceneSource {
 public:
-    SceneLoader(Engine& engine, std::filesystem::path dataDir);
+    SceneLoader(Engine& engine, std::filesystem::path contentDir);
 
-    // Makes a loader for `dataDir` the engine's scene source and registers the data asset kinds.
-    static SceneLoader& install(Engine& engine, const std::filesystem::path& dataDir);
+    // Makes a loader for `contentDir` the engine's scene source and registers the data asset kinds.
+    static SceneLoader& install(Engine& engine, const std::filesystem::path& contentDir);
 
     bool hasScene(int index) const override;
     void buildScene(int index, Scene& into) override;
@@ -49,7 +49,7 @@ private:
     GameObject& resolvePath(const RootIndex& roots, const std::string& path, ReadContext& ctx);
 
     Engine& engine_;
-    std::filesystem::path dataDir_;
+    std::filesystem::path contentDir_;
     std::map<int, std::vector<std::filesystem::path>> scenes_;
     std::map<std::string, Ref<GameObject>> prefabs_;
     std::set<std::string> loadingPrefabs_;

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -47,6 +48,7 @@ TEST(CommandLine, ParsesValidAndRefusesInvalidFlags) {
         {{"--frames=1", "--seed=0"}, "", {.frames = 1, .seed = 0u}},
         {{"--seed", "4294967295"}, "", {.seed = 4294967295u}},
         {{"--scene", "999999", "--data-dir", "/tmp/a b"}, "", {.scene = 999999, .dataDir = "/tmp/a b"}},
+        {{"--content-dir=/opt/k9/data"}, "", {.contentDir = "/opt/k9/data"}},
         {{"--help"}, "", {.help = true}},
         {{"-h"}, "", {.help = true}},
         {{"--version"}, "", {.version = true}},
@@ -57,6 +59,7 @@ TEST(CommandLine, ParsesValidAndRefusesInvalidFlags) {
         {{"--frames", "--headless"}, "--frames needs a value"},
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--data-dir="}, "--data-dir needs a value"},
+        {{"--content-dir"}, "--content-dir needs a value"},
         {{"--frames", "0"}, "--frames 0 is out of range"},
         {{"--frames", "-3"}, "--frames -3 is out of range"},
         {{"--frames", "ten"}, "--frames expects a number of frames, 1 or more, got \"ten\""},
@@ -85,7 +88,24 @@ TEST(CommandLine, ParsesValidAndRefusesInvalidFlags) {
         EXPECT_EQ(o.frames, e.frames);
         EXPECT_EQ(o.scene, e.scene);
         EXPECT_EQ(o.seed, e.seed);
-        EXPECT_EQ(o.dataDir, e.dataDir.empty() ? app::CommandLine::defaultDataDir() : e.dataDir);
+        EXPECT_EQ(o.dataDir, e.dataDir.empty() ? app::CommandLine::defaultUserDataDir() : e.dataDir);
+        EXPECT_EQ(o.contentDir, e.contentDir.empty() ? app::CommandLine::defaultContentDir() : e.contentDir);
+    }
+}
+
+TEST(CommandLine, PlayerDataFollowsTheDesktopsDataHome) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string restore = saved ? saved : "";
+    setenv("XDG_DATA_HOME", "/srv/home/data", 1);
+    EXPECT_EQ(app::CommandLine::defaultUserDataDir(), std::filesystem::path("/srv/home/data/k9patrol"));
+    // A relative value is not a valid data home; the home folder is used instead.
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_NE(app::CommandLine::defaultUserDataDir().string().find(".local/share/k9patrol"),
+              std::string::npos);
+    if (saved) {
+        setenv("XDG_DATA_HOME", restore.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
     }
 }
 
@@ -120,9 +140,9 @@ TEST(CommandLine, HelpVersionAndErrorsGiveTheirExitStatusAndStream) {
 // every 2 s.
 TEST(SampleScene, LoadsAndRunsWithTheTickerWatchingTheSpinner) {
     engine::CaptureSink log;
-    engine::Engine engine({app::CommandLine::defaultDataDir(), 1, true});
+    engine::Engine engine({app::CommandLine::defaultContentDir(), {}, 1, true});
     app::registerAppTypes(engine.types());
-    engine::SceneLoader::install(engine, app::CommandLine::defaultDataDir());
+    engine::SceneLoader::install(engine, app::CommandLine::defaultContentDir());
     ASSERT_EQ(engine.loadSceneNow(0), std::nullopt);
 
     engine::GameObject* demo = engine::GameObject::find("Demo");
@@ -160,7 +180,7 @@ TEST(SampleScene, LoadsAndRunsWithTheTickerWatchingTheSpinner) {
 // stops it and activating starts it again.
 TEST(SampleScene, TickerKeepsOneSequenceAcrossEnableAndActivation) {
     engine::CaptureSink log;
-    engine::Engine engine({app::CommandLine::defaultDataDir(), 1, true});
+    engine::Engine engine({app::CommandLine::defaultContentDir(), {}, 1, true});
     app::registerAppTypes(engine.types());
     engine::GameObject& go = engine::GameObject::create("Ticker");
     auto& ticker = go.addComponent<app::DemoTicker>();
@@ -190,7 +210,7 @@ TEST(AppRun, RunsTheRequestedFramesPacedAtTheFrameRate) {
     app::Options options;
     options.headless = true;
     options.frames = 10;
-    options.dataDir = app::CommandLine::defaultDataDir();
+    options.contentDir = app::CommandLine::defaultContentDir();
     std::ostringstream out;
     std::ostringstream err;
     const auto started = std::chrono::steady_clock::now();
@@ -224,7 +244,7 @@ TEST(AppRun, MissingFirstSceneExitsWithStatusTwoNamingIt) {
     app::Options options;
     options.headless = true;
     options.scene = 99;
-    options.dataDir = app::CommandLine::defaultDataDir();
+    options.contentDir = app::CommandLine::defaultContentDir();
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(app::App(out, err).run(options), 2);
@@ -238,7 +258,7 @@ TEST(AppRun, InterruptStopsTheLoopAndRestoresTheHandler) {
     options.headless = true;
     options.frames = 300; // 10 s unless the signal ends it
     options.seed = 7;
-    options.dataDir = app::CommandLine::defaultDataDir();
+    options.contentDir = app::CommandLine::defaultContentDir();
     std::ostringstream out;
     std::ostringstream err;
     // Long after the handler is in place (loading scene 0 takes milliseconds).
