@@ -35,6 +35,9 @@ Engine::~Engine() {
     persistent_.objects_.clear();
     templates_.objects_.clear();
     staging_.objects_.clear();
+    while (!services_.empty()) {
+        services_.pop_back();
+    }
     currentEngine = nullptr;
 }
 

@@ -40,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -96,6 +97,27 @@ public:
     // Systems are engine modules that run at fixed points of the frame (see the order above).
     void addSystem(SystemPhase phase, std::string name, std::function<void()> run);
 
+    // Services are the engine modules' process-wide parts (preference store, input, audio, ...), owned
+    // here so that the engine stays the only global. Each module's static view finds its own:
+    //   engine.setService(std::make_unique<PreferenceStore>(...));  Engine::current().service<PreferenceStore>()
+    // Services are destroyed after the objects, newest first.
+    template <class T>
+    T& setService(std::unique_ptr<T> service) {
+        T& ref = *service;
+        services_.push_back({std::type_index(typeid(T)), std::shared_ptr<void>(std::move(service))});
+        return ref;
+    }
+    // Null when the module is not installed.
+    template <class T>
+    T* service() const {
+        for (auto it = services_.rbegin(); it != services_.rend(); ++it) {
+            if (it->type == std::type_index(typeid(T))) {
+                return static_cast<T*>(it->object.get());
+            }
+        }
+        return nullptr;
+    }
+
     // Scenes ------------------------------------------------------------------------------------
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return persistent_; }
@@ -144,6 +166,10 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    struct Service {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
     struct System {
         SystemPhase phase;
         std::string name;
@@ -184,6 +210,7 @@ private:
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> pendingDestroys_;
     std::vector<System> systems_;
+    std::vector<Service> services_;
     std::optional<bool> pendingPause_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
