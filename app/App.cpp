@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/Settings.h"
+#include "engine/platform/DeviceServices.h"
 
 #include <chrono>
 #include <csignal>
@@ -84,6 +86,13 @@ int App::run(const Options& options) {
                                     : "no display found; running headless");
     }
 
+    try {
+        engine::Settings::install(engine, options.contentDir);
+    } catch (const engine::LoadError& e) {
+        err_ << "k9patrol: " << e.what() << "\n" << std::flush;
+        return ExitUsage;
+    }
+    engine::DeviceServices::install(engine);
     registerAppTypes(engine.types());
     engine::SceneLoader::install(engine, options.contentDir);
     if (auto error = engine.loadSceneNow(options.scene)) {

@@ -1,0 +1,1 @@
+// The preference store is being written; this placeholder keeps the build configurable.
