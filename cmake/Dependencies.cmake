@@ -6,6 +6,21 @@ find_package(fmt CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)                # SQLite::SQLite3
 find_package(SDL2 CONFIG REQUIRED)            # SDL2::SDL2
 find_package(OpenAL REQUIRED)                 # OpenAL::OpenAL
+# Bullet's own config package is broken on Debian; CMake's FindBullet works.
+find_package(Bullet REQUIRED MODULE)          # BULLET_INCLUDE_DIRS, BULLET_LIBRARIES
+add_library(k9_bullet INTERFACE)
+add_library(k9::bullet ALIAS k9_bullet)
+target_include_directories(k9_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(k9_bullet INTERFACE ${BULLET_LIBRARIES})
+# Recast/Detour ship no CMake package.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+add_library(k9_recast INTERFACE)
+add_library(k9::recast ALIAS k9_recast)
+target_include_directories(k9_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+foreach(lib Recast Detour DetourCrowd DetourTileCache)
+  find_library(K9_${lib}_LIBRARY ${lib} REQUIRED)
+  target_link_libraries(k9_recast INTERFACE ${K9_${lib}_LIBRARY})
+endforeach()
 if(K9_BUILD_TESTS)
   find_package(GTest CONFIG REQUIRED)
 endif()
