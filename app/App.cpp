@@ -1,16 +1,27 @@
 #include "app/App.h"
 
 #include "app/AppTypes.h"
+#include "engine/anim/AnimSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Settings.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputReplay.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DeviceServices.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -70,12 +81,34 @@ int App::main(int argc, const char* const* argv) {
 }
 
 int App::run(const Options& options) {
-    const std::uint32_t seed = options.seed ? *options.seed : seedFromClock();
+    // A replay is read and checked before anything starts; it brings its own seed.
+    std::optional<engine::InputReplay> replay;
+    if (options.replay) {
+        try {
+            replay = engine::InputReplay::load(*options.replay);
+        } catch (const engine::LoadError& e) {
+            err_ << "k9patrol: " << e.what() << "\n" << std::flush;
+            return ExitUsage;
+        }
+        const engine::RecordingHeader& h = replay->header();
+        if ((options.seed && *options.seed != h.seed) || options.scene != h.scene) {
+            err_ << "k9patrol: " << options.replay->string() << " was recorded from scene " << h.scene
+                 << " with seed " << h.seed << "; replay it with --scene " << h.scene
+                 << " (and no other --seed)\n"
+                 << std::flush;
+            return ExitUsage;
+        }
+    }
+    const std::uint32_t seed = replay         ? replay->header().seed
+                               : options.seed ? *options.seed
+                                              : seedFromClock();
     // There is no window yet: the engine always runs headless.
     engine::Engine engine(engine::EngineConfig{options.contentDir, options.dataDir, seed, true});
     engine::Log::info("{}: scene {}, content {}, player data {}", CommandLine::versionText(), options.scene,
                       options.contentDir.string(), options.dataDir.string());
-    if (options.seed) {
+    if (replay) {
+        engine::Log::info("seed {} (from the replay {})", seed, options.replay->string());
+    } else if (options.seed) {
         engine::Log::info("seed {}", seed);
     } else {
         engine::Log::info("seed {} (from the clock; --seed {} repeats this run)", seed, seed);
@@ -93,6 +126,35 @@ int App::run(const Options& options) {
         return ExitUsage;
     }
     engine::DeviceServices::install(engine);
+    engine::PreferenceStore::install(engine);
+    engine::PhysicsWorld::install(engine);
+    engine::AnimSystem::install(engine, options.contentDir);
+    engine::AudioSystem::install(engine);
+    // Input samples at frame start before the UI takes its pointer events, so both see the same frame.
+    engine::InputSystem* input = nullptr;
+    try {
+        input = &engine::InputSystem::install(engine, {.sdl = engine::InputSystem::SdlMode::Polled});
+        if (options.record) {
+            input->startRecording(std::make_unique<engine::InputRecorder>(
+                *options.record, engine::RecordingHeader{seed, options.scene}));
+        }
+    } catch (const engine::LoadError& e) {
+        err_ << "k9patrol: " << e.what() << "\n" << std::flush;
+        return ExitUsage;
+    }
+    std::optional<std::int64_t> frameLimit = options.frames;
+    if (replay) {
+        if (!frameLimit) {
+            frameLimit = static_cast<std::int64_t>(replay->frames().size());
+        }
+        input->play(replay->takeFrames());
+    }
+    engine::UiSystem& ui = engine::UiSystem::install(engine);
+    ui.setVirtualInput([input](const std::string& name, float value) { input->setVirtualAxis(name, value); },
+                       [input](const std::string& name, bool down) { input->setVirtualButton(name, down); });
+    input->setPointerSink({[&ui](int id, float x, float y) { ui.pointerDown(id, x, y); },
+                           [&ui](int id, float x, float y) { ui.pointerMove(id, x, y); },
+                           [&ui](int id, float x, float y) { ui.pointerUp(id, x, y); }});
     registerAppTypes(engine.types());
     engine::SceneLoader::install(engine, options.contentDir);
     if (auto error = engine.loadSceneNow(options.scene)) {
@@ -109,10 +171,11 @@ int App::run(const Options& options) {
     auto deadline = last;
     while (true) {
         const auto now = SteadyClock::now();
-        engine.step(std::chrono::duration<double>(now - last).count());
+        // While replaying, the recorded frame durations drive the clock.
+        engine.step(input->frameDuration(std::chrono::duration<double>(now - last).count()));
         last = now;
         ++frames;
-        if (stopSignal != 0 || engine.quitRequested() || (options.frames && frames >= *options.frames)) {
+        if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit)) {
             break;
         }
         // Deadlines advance by whole periods so sleep overshoot does not add up; a late frame starts

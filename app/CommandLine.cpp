@@ -85,7 +85,8 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
             continue;
         }
         const bool isFolder = flag == "--data-dir" || flag == "--content-dir";
-        if (flag != "--frames" && flag != "--scene" && flag != "--seed" && !isFolder) {
+        const bool isFile = flag == "--record" || flag == "--replay";
+        if (flag != "--frames" && flag != "--scene" && flag != "--seed" && !isFolder && !isFile) {
             return fail("unknown flag " + quoted(flag));
         }
 
@@ -100,9 +101,19 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
         } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
             value = args[++i];
         } else {
-            return fail(std::string(flag) + " needs a value: " + (spec ? spec->what : "a folder"));
+            return fail(std::string(flag) + " needs a value: " +
+                        (spec     ? spec->what
+                         : isFile ? "a file"
+                                  : "a folder"));
         }
 
+        if (isFile) {
+            if (value.empty()) {
+                return fail(std::string(flag) + " needs a value: a file");
+            }
+            (flag == "--record" ? o.record : o.replay) = std::filesystem::path(value);
+            continue;
+        }
         if (!spec) {
             if (value.empty()) {
                 return fail(std::string(flag) + " needs a value: a folder");
@@ -121,6 +132,12 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
         } else {
             o.seed = static_cast<std::uint32_t>(number);
         }
+    }
+    if (o.record && o.replay && o.record->lexically_normal() == o.replay->lexically_normal()) {
+        const std::string file = o.record->string();
+        std::string error = "--record and --replay name the same file ";
+        error += quoted(std::string_view(file));
+        return fail(std::move(error));
     }
     return result;
 }
@@ -151,8 +168,12 @@ std::string CommandLine::usage() {
            "                      (default " +
            defaultContentDir().string() +
            ")\n"
+           "  --record FILE       write every frame's input, the seed and the frame times to FILE\n"
+           "  --replay FILE       replay the input recorded in FILE, with its seed and frame times;\n"
+           "                      runs for the recorded frames unless --frames says otherwise\n"
            "\n"
-           "Exit status: 0 on success, 2 for a bad command line or a scene that cannot be loaded.\n";
+           "Exit status: 0 on success, 2 for a bad command line, a scene that cannot be loaded or a\n"
+           "recording that cannot be read or written.\n";
 }
 
 std::string CommandLine::versionText() {

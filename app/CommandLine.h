@@ -24,6 +24,10 @@ struct Options {
     std::filesystem::path dataDir = {};
     // None: the caller draws one from the clock (and logs it).
     std::optional<std::uint32_t> seed = {};
+    // Every frame's input is written to this file (docs/controls.md).
+    std::optional<std::filesystem::path> record = {};
+    // This recording replaces live input, with its seed and its frame durations.
+    std::optional<std::filesystem::path> replay = {};
 };
 
 class CommandLine {

@@ -14,9 +14,12 @@
 
 namespace engine {
 
+class Collider;
 class GameObject;
 class Transform;
 class TypeInfo;
+struct Collision;
+struct ControllerColliderHit;
 
 enum class SendOption { RequireReceiver, DontRequireReceiver };
 
@@ -73,9 +76,18 @@ protected:
     virtual void onDestroy() {}
     virtual void onApplicationPause(bool paused) { (void)paused; }
     virtual void onApplicationQuit() {}
+    // Physics contacts, delivered in fixed steps (the controller hit inside a character move call).
+    virtual void onTriggerEnter(Collider& other) { (void)other; }
+    virtual void onTriggerStay(Collider& other) { (void)other; }
+    virtual void onTriggerExit(Collider& other) { (void)other; }
+    virtual void onCollisionEnter(const Collision& collision) { (void)collision; }
+    virtual void onCollisionStay(const Collision& collision) { (void)collision; }
+    virtual void onCollisionExit(const Collision& collision) { (void)collision; }
+    virtual void onControllerColliderHit(const ControllerColliderHit& hit) { (void)hit; }
 
 private:
     friend class GameObject;
+    friend class PhysicsWorld;
     friend class Engine;
     friend class Scheduler;
     friend class Scene;

@@ -52,6 +52,10 @@ TEST(CommandLine, ParsesValidAndRefusesInvalidFlags) {
         {{"--help"}, "", {.help = true}},
         {{"-h"}, "", {.help = true}},
         {{"--version"}, "", {.version = true}},
+        {{"--record", "/tmp/run 1.jsonl"}, "", {.record = "/tmp/run 1.jsonl"}},
+        {{"--replay=run.jsonl", "--record", "again.jsonl"},
+         "",
+         {.record = "again.jsonl", .replay = "run.jsonl"}},
 
         {{"--fast"}, "unknown flag \"--fast\""},
         {{"scene0"}, "unexpected argument \"scene0\""},
@@ -71,6 +75,11 @@ TEST(CommandLine, ParsesValidAndRefusesInvalidFlags) {
         {{"--seed", ""}, "--seed expects a seed 0..4294967295, got \"\""},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--headless", "--frames", "5", "--bogus"}, "unknown flag \"--bogus\""},
+        {{"--record"}, "--record needs a value: a file"},
+        {{"--replay="}, "--replay needs a value: a file"},
+        {{"--replay", "--headless"}, "--replay needs a value: a file"},
+        {{"--record", "runs/a.jsonl", "--replay", "runs/./a.jsonl"},
+         "--record and --replay name the same file"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(describe(c.args));
@@ -90,6 +99,8 @@ TEST(CommandLine, ParsesValidAndRefusesInvalidFlags) {
         EXPECT_EQ(o.seed, e.seed);
         EXPECT_EQ(o.dataDir, e.dataDir.empty() ? app::CommandLine::defaultUserDataDir() : e.dataDir);
         EXPECT_EQ(o.contentDir, e.contentDir.empty() ? app::CommandLine::defaultContentDir() : e.contentDir);
+        EXPECT_EQ(o.record, e.record);
+        EXPECT_EQ(o.replay, e.replay);
     }
 }
 

@@ -1,0 +1,64 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+// Colliders bring the physics module in on first use, so a scene with colliders simulates even when
+// the program did not install it explicitly.
+PhysicsWorld& world() {
+    if (PhysicsWorld* w = PhysicsWorld::find()) {
+        return *w;
+    }
+    return PhysicsWorld::install(Engine::current());
+}
+
+} // namespace
+
+void Collider::setIsTrigger(bool trigger) {
+    if (isTrigger_ != trigger) {
+        isTrigger_ = trigger;
+        shapeChanged();
+    }
+}
+
+void Collider::setCenter(const Vector3& center) {
+    center_ = center;
+    shapeChanged();
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject().getComponent<Rigidbody>();
+}
+
+Bounds Collider::bounds() const {
+    PhysicsWorld* w = PhysicsWorld::find();
+    if (!w || !body_) {
+        return {transform().position(), {}};
+    }
+    w->syncTransforms();
+    return w->bounds(*this);
+}
+
+void Collider::onEnable() {
+    world().addCollider(*this);
+}
+
+void Collider::onDisable() {
+    if (PhysicsWorld* w = PhysicsWorld::find()) {
+        w->removeCollider(*this);
+    }
+}
+
+void Collider::shapeChanged() {
+    if (PhysicsWorld* w = PhysicsWorld::find(); w && isActiveAndEnabled()) {
+        w->colliderChanged(*this);
+    }
+}
+
+} // namespace engine

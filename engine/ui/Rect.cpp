@@ -1,0 +1,17 @@
+#include "engine/ui/Rect.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Rect Rect::fromCorners(const Vector2& a, const Vector2& b) {
+    const float x0 = std::min(a.x, b.x);
+    const float y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
+}
+
+bool Rect::contains(const Vector2& p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+}
+
+} // namespace engine

@@ -1,0 +1,327 @@
+#include "AnimTestSupport.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+#include <gmock/gmock.h>
+
+using namespace engine;
+
+namespace enginetest {
+namespace {
+
+// Idle slides "Part" along x by 1 m per second (looping); Once is a half-second clip that does not
+// loop and ends at x = 5; Hold keeps x at 2. "go" moves Idle -> A and A -> B, so one trigger can only
+// ever be spent once.
+class AnimatorTest : public AnimTest {
+public:
+    AnimatorTest() {
+        clip(
+            "Slide",
+            R"({"length": 1, "loop": true, "tracks": {"Part": {"position": [[0, [0, 0, 0]], [1, [1, 0, 0]]]}}})");
+        clip("Once",
+             R"({"length": 0.5, "tracks": {"Part": {"position": [[0, [4, 0, 0]], [0.5, [5, 0, 0]]]}}})");
+        clip("Hold", R"({"length": 1, "loop": true, "tracks": {"Part": {"position": [[0, [2, 0, 0]]]}}})");
+        ctrl = controller(R"({
+          "parameters": {"speed": {"type": "float"}, "go": {"type": "trigger"},
+                         "count": {"type": "int", "default": 2}, "on": {"type": "bool", "default": true}},
+          "bones": {"Head": "Part"},
+          "layers": [
+            {"name": "Base", "defaultState": "Idle", "states": {
+              "Idle": {"animation": "Slide", "transitions": [
+                {"to": "A", "conditions": [{"parameter": "go", "mode": "if"}], "duration": 0}]},
+              "A": {"animation": "Once", "transitions": [
+                {"to": "B", "conditions": [{"parameter": "go", "mode": "if"}], "duration": 0}]},
+              "B": {"animation": "Hold"},
+              "Fast": {"animation": "Slide", "speed": 2}}},
+            {"name": "Upper", "weight": 0.5, "defaultState": "None", "states": {"None": {}}}]})");
+        GameObject& root = GameObject::create("Dog");
+        part = &GameObject::create("Part");
+        part->transform().setParent(&root.transform(), false);
+        animator = &root.addComponent<Animator>();
+        animator->setController(ctrl);
+    }
+
+    float partX() const { return part->transform().localPosition().x; }
+    AnimatorStateInfo info() const { return animator->getCurrentAnimatorStateInfo(0); }
+
+    std::shared_ptr<const AnimatorController> ctrl;
+    GameObject* part = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorTest, PlayingTheCurrentStateWithoutATimeKeepsItGoingAndZeroRestartsIt) {
+    frame(); // the first frame lasts 1/30 s
+    run(10, 0.02);
+    const float before = info().normalizedTime();
+    EXPECT_GT(before, 0.2f);
+    animator->play("Idle");
+    frame(0.02);
+    EXPECT_NEAR(info().normalizedTime(), before + 0.02f, 1e-4f);
+    animator->play("Idle", -1, 0.0f);
+    frame(0.02);
+    EXPECT_NEAR(info().normalizedTime(), 0.02f, 1e-4f);
+    animator->play("Idle", 0, 0.5f);
+    frame(0.02);
+    EXPECT_NEAR(info().normalizedTime(), 0.52f, 1e-4f);
+    EXPECT_NEAR(partX(), 0.52f, 1e-3f);
+}
+
+TEST_F(AnimatorTest, ANonLoopingStateKeepsCountingPastOneAndHoldsItsLastPose) {
+    frame();
+    animator->play("A", -1, 0.0f);
+    run(50, 0.02);
+    EXPECT_TRUE(info().isName("A"));
+    EXPECT_NEAR(info().normalizedTime(), 2.0f, 0.05f);
+    EXPECT_FLOAT_EQ(info().length(), 0.5f);
+    EXPECT_FALSE(info().loop());
+    EXPECT_FLOAT_EQ(partX(), 5.0f);
+}
+
+TEST_F(AnimatorTest, ATriggerIsConsumedByExactlyOneTransition) {
+    frame();
+    animator->setTrigger("go");
+    EXPECT_TRUE(animator->getBool("go"));
+    run(20, 0.02);
+    EXPECT_TRUE(info().isName("A")) << info().name();
+    EXPECT_FALSE(animator->getBool("go"));
+    // A second trigger takes the next transition, once.
+    animator->setTrigger("go");
+    run(5, 0.02);
+    EXPECT_TRUE(info().isName("B"));
+    // Triggers stay set while no transition can use them, and reset clears them.
+    animator->setTrigger("go");
+    run(5, 0.02);
+    EXPECT_TRUE(animator->getBool("go"));
+    animator->resetTrigger("go");
+    EXPECT_FALSE(animator->getBool("go"));
+}
+
+TEST_F(AnimatorTest, StateChangesShowOnlyAfterTheNextEvaluation) {
+    frame();
+    animator->play("B");
+    EXPECT_TRUE(info().isName("Idle"));
+    EXPECT_FALSE(animator->isInTransition(0));
+    frame(0.02);
+    EXPECT_TRUE(info().isName("B"));
+    EXPECT_TRUE(info().isName("Base.B"));
+    EXPECT_FALSE(info().isName("Upper.B"));
+    EXPECT_FLOAT_EQ(partX(), 2.0f);
+}
+
+TEST_F(AnimatorTest, DeactivationResetsStatesAndParametersAndDropsWritesWhileInactive) {
+    frame();
+    animator->setFloat("speed", 3);
+    animator->setInteger("count", 7);
+    animator->play("B");
+    frame(0.02);
+    ASSERT_TRUE(info().isName("B"));
+
+    animator->gameObject().setActive(false);
+    animator->setFloat("speed", 9);
+    EXPECT_EQ(log.count(LogLevel::Warning, "not playing a controller"), 1) << log.text();
+    animator->gameObject().setActive(true);
+
+    EXPECT_TRUE(info().isName("Idle"));
+    EXPECT_FLOAT_EQ(info().normalizedTime(), 0);
+    EXPECT_FLOAT_EQ(animator->getFloat("speed"), 0);
+    EXPECT_EQ(animator->getInteger("count"), 2);
+    EXPECT_TRUE(animator->getBool("on"));
+}
+
+TEST_F(AnimatorTest, DisablingTheComponentOnlyPauses) {
+    frame();
+    animator->play("B");
+    frame(0.02);
+    animator->setEnabled(false);
+    run(5, 0.02);
+    animator->setEnabled(true);
+    EXPECT_TRUE(info().isName("B"));
+}
+
+TEST_F(AnimatorTest, UnknownOrMistypedParametersWarnAndChangeNothing) {
+    frame();
+    animator->setFloat("nope", 1);
+    animator->setBool("nope", true);
+    animator->setInteger("nope", 1);
+    animator->setTrigger("nope");
+    EXPECT_FLOAT_EQ(animator->getFloat("nope"), 0);
+    EXPECT_EQ(log.count(LogLevel::Warning, "\"nope\" does not exist"), 5) << log.text();
+    animator->setInteger("speed", 4); // a float parameter
+    EXPECT_FLOAT_EQ(animator->getFloat("speed"), 0);
+    EXPECT_EQ(log.count(LogLevel::Warning, "not of the type"), 1);
+    animator->play("Nowhere");
+    frame(0.02);
+    EXPECT_TRUE(info().isName("Idle"));
+    EXPECT_EQ(log.count(LogLevel::Warning, "no such state"), 1);
+}
+
+TEST_F(AnimatorTest, UpdateModesFollowTheirClocks) {
+    struct Case {
+        AnimatorUpdateMode mode;
+        float scale;
+        bool advances;
+    };
+    const Case cases[] = {
+        {AnimatorUpdateMode::Normal, 0, false},        {AnimatorUpdateMode::Normal, 0.5f, true},
+        {AnimatorUpdateMode::UnscaledTime, 0, true},   {AnimatorUpdateMode::AnimatePhysics, 0, false},
+        {AnimatorUpdateMode::AnimatePhysics, 1, true},
+    };
+    frame();
+    for (const Case& c : cases) {
+        animator->updateMode = c.mode;
+        clock().setTimeScale(c.scale);
+        frame(0.02); // the new scale applies from the next frame
+        const float before = info().normalizedTime();
+        run(10, 0.02);
+        const float moved = info().normalizedTime() - before;
+        if (c.advances) {
+            EXPECT_NEAR(moved, c.mode == AnimatorUpdateMode::UnscaledTime ? 0.2f : 0.2f * c.scale, 0.021f)
+                << static_cast<int>(c.mode) << " at scale " << c.scale;
+        } else {
+            EXPECT_FLOAT_EQ(moved, 0) << static_cast<int>(c.mode) << " at scale " << c.scale;
+        }
+    }
+}
+
+TEST_F(AnimatorTest, ACrossFadeBlendsThePosesOfBothStates) {
+    frame();
+    animator->play("Idle", 0, 0.0f);
+    frame(0.02);
+    animator->crossFadeInFixedTime("B", 0.2f);
+    run(5, 0.02); // half-way: Idle is near x = 0.12, B holds x = 2
+    EXPECT_TRUE(info().isName("B"));
+    EXPECT_TRUE(animator->isInTransition(0));
+    EXPECT_GT(partX(), 0.7f);
+    EXPECT_LT(partX(), 1.5f);
+    run(10, 0.02);
+    EXPECT_FALSE(animator->isInTransition(0));
+    EXPECT_FLOAT_EQ(partX(), 2.0f);
+}
+
+TEST_F(AnimatorTest, StateSpeedScalesTimeAndLayersAndBonesAreFoundByName) {
+    frame();
+    animator->play("Fast", -1, 0.0f);
+    run(10, 0.02);
+    EXPECT_NEAR(info().normalizedTime(), 0.4f, 1e-3f);
+    EXPECT_EQ(animator->getLayerIndex("Upper"), 1);
+    EXPECT_EQ(animator->getLayerIndex("Missing"), -1);
+    EXPECT_FLOAT_EQ(animator->getLayerWeight(1), 0.5f);
+    animator->setLayerWeight(1, 3);
+    EXPECT_FLOAT_EQ(animator->getLayerWeight(1), 1);
+    animator->setLayerWeight(0, 0.2f);
+    EXPECT_FLOAT_EQ(animator->getLayerWeight(0), 1);
+    EXPECT_TRUE(animator->getCurrentAnimatorStateInfo(1).isName("Upper.None"));
+    EXPECT_FLOAT_EQ(animator->getCurrentAnimatorStateInfo(1).length(), 1);
+    EXPECT_EQ(animator->getBoneTransform(HumanBone::Head), &part->transform());
+    EXPECT_EQ(animator->getBoneTransform(HumanBone::Jaw), nullptr);
+}
+
+TEST_F(AnimatorTest, ControllerErrorsNameTheFileAndTheKey) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"layers": [{"name": "L", "states": {"S": {"speedy": 1}}}]})",
+         "Test.json: layers[0].states.S: unknown key \"speedy\""},
+        {R"({"layers": [{"name": "L", "states": {"S": {"transitions": [{"to": "T", "exitTime": 1}]}}}]})",
+         "layers[0].states.S.transitions[0].to: no state named \"T\""},
+        {R"({"parameters": {"f": {"type": "float"}}, "layers": [{"name": "L", "states": {"S": {"transitions":
+            [{"to": "S", "conditions": [{"parameter": "f", "mode": "equals", "threshold": 1}]}]}}}]})",
+         "conditions[0].mode: mode \"equals\" does not apply to parameter \"f\""},
+        {R"({"layers": [{"name": "L", "states": {"S": {"animation": "Missing"}}}]})",
+         "layers[0].states.S.animation: no animation named \"Missing\""},
+        {R"({"layers": [{"name": "L", "states": {"S": {"transitions": [{"to": "S"}]}}}]})",
+         "needs conditions or an exit time"},
+        {R"({"parameters": {"t": {"type": "trigger", "default": true}}, "layers": []})",
+         "parameters.t.default: a trigger has no default"},
+        {R"({"layers": [{"name": "L", "defaultState": "X", "states": {"S": {}}}]})",
+         "layers[0].defaultState: no state named \"X\""},
+        {R"({"layers": [{"name": "L", "weight": 0.5, "states": {"S": {}}}]})", "layers[0].weight"},
+    };
+    for (const Case& c : cases) {
+        try {
+            controller(c.json);
+            ADD_FAILURE() << "accepted: " << c.json;
+        } catch (const LoadError& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr(c.message));
+        }
+    }
+}
+
+TEST_F(AnimatorTest, ClipErrorsNameTheFileAndTheKey) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"tracks": {"A": {"position": [[0.5, [0, 0, 0]], [0.2, [1, 1, 1]]]}}})",
+         "Bad.json: tracks.A.position[1][0]: key times must be ascending"},
+        {R"({"tracks": {"A": {"rotation": [[0, [0, 0]]]}}})",
+         "tracks.A.rotation[0][1]: expected Euler degrees"},
+        {R"({"tracks": {"A": {"rotation": [[0, [0, 0, 0, 0]]]}}})",
+         "tracks.A.rotation[0][1]: a zero quaternion"},
+        {R"({"tracks": {"A": {"position": [[0, [0, 0, 0]]]}}})", "the clip has no length"},
+        {R"({"length": 1, "tracks": {"A": {}}})", "tracks.A: a track needs"},
+        {R"({"length": "1", "tracks": {}})", "length: expected a number, got a string"},
+    };
+    for (const Case& c : cases) {
+        try {
+            AnimationClip::parse(Json::parse(c.json), "Bad", "Bad.json");
+            ADD_FAILURE() << "accepted: " << c.json;
+        } catch (const LoadError& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr(c.message));
+        }
+    }
+}
+
+TEST_F(AnimatorTest, QuaternionKeysAreSlerped) {
+    auto c = clip(
+        "Turn",
+        R"({"length": 1, "tracks": {"": {"rotation": [[0, [0, 0, 0, 1]], [1, [0, 0.7071068, 0, 0.7071068]]]}}})");
+    const Quaternion half = AnimationClip::sample(c->tracks()[0].rotation, 0.5f);
+    EXPECT_NEAR(Quaternion::angle(half, Quaternion::euler(0, 45, 0)), 0, 0.05f);
+}
+
+// The shipped characters: a dog built from named parts runs when its speed is high and jumps on
+// its trigger; a person falls.
+TEST_F(AnimTest, ShippedControllersDriveTheirCharacters) {
+    auto dogController = engine().assets().get<AnimatorController>("Dog");
+    ASSERT_TRUE(dogController);
+    GameObject& dog = GameObject::create("Dog");
+    for (const char* path : {"Body", "Body/Head", "Body/Head/Jaw", "Body/LegFL", "Body/LegFR", "Body/LegBL",
+                             "Body/LegBR", "Body/Tail"}) {
+        const std::string p(path);
+        const auto slash = p.rfind('/');
+        GameObject& part = GameObject::create(p.substr(slash == std::string::npos ? 0 : slash + 1));
+        Transform* parent =
+            slash == std::string::npos ? &dog.transform() : dog.transform().find(p.substr(0, slash));
+        ASSERT_TRUE(parent) << path;
+        part.transform().setParent(parent, false);
+    }
+    auto& animator = dog.addComponent<Animator>();
+    animator.setController(dogController);
+    frame();
+    animator.setFloat("speed", 5);
+    run(30, 0.02);
+    EXPECT_TRUE(animator.getCurrentAnimatorStateInfo(0).isName("Run"));
+    const Quaternion leg = dog.transform().find("Body/LegFL")->localRotation();
+    run(6, 0.02);
+    EXPECT_GT(Quaternion::angle(leg, dog.transform().find("Body/LegFL")->localRotation()), 5);
+    animator.setTrigger("jump");
+    frame(0.02);
+    EXPECT_TRUE(animator.getCurrentAnimatorStateInfo(0).isName("Jump"));
+    run(10, 0.02);
+    EXPECT_GT(dog.transform().find("Body")->localPosition().y, 0.8f);
+    EXPECT_EQ(animator.getBoneTransform(HumanBone::Head)->gameObject().name(), "Head");
+
+    auto person = engine().assets().get<AnimatorController>("Person");
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->layerIndex("Upper"), 1);
+    EXPECT_EQ(log.count(LogLevel::Error), 0) << log.text();
+}
+
+} // namespace
+} // namespace enginetest

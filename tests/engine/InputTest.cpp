@@ -1,0 +1,971 @@
+// Input: edges that last one frame, key-driven and pad axes, how sources combine, settings, unknown
+// names, touch and pointers, SDL events and polling, recording and replay (also through the program).
+
+#include "engine/input/Input.h"
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/data/Settings.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputReplay.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Input;
+using engine::InputFrame;
+using engine::InputSettings;
+using engine::InputSystem;
+using engine::Json;
+using engine::KeyCode;
+using engine::PadAxis;
+using engine::PadButton;
+
+fs::path scratchDir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("k9input-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The bindings players get: the shipped settings file.
+InputSettings shippedBindings() {
+    const engine::Settings s = engine::Settings::load(fs::path(K9_CONTENT_DIR) / "settings.json");
+    return InputSettings::fromJson(s.section("input"), s.file());
+}
+
+// What one probe saw of "Jump" in one phase of one frame.
+struct Seen {
+    bool held = false;
+    bool down = false;
+    bool up = false;
+    bool operator==(const Seen&) const = default;
+};
+
+// Reads "Jump" in every fixed step and in update, as game code does.
+class JumpProbe : public engine::Component {
+public:
+    std::vector<Seen> fixed;
+    std::vector<Seen> updates;
+
+protected:
+    void fixedUpdate() override { fixed.push_back(read()); }
+    void update() override { updates.push_back(read()); }
+
+private:
+    static Seen read() {
+        return {Input::getButton("Jump"), Input::getButtonDown("Jump"), Input::getButtonUp("Jump")};
+    }
+};
+
+// One engine with the shipped bindings and no SDL; frames of 0.1 s after a first neutral frame.
+class InputTest : public ::testing::Test {
+public:
+    InputTest() {
+        engine_.emplace();
+        engine_->types().add<JumpProbe>("JumpProbe");
+        input_ = &InputSystem::install(*engine_, shippedBindings(), {});
+        frame();
+    }
+
+    InputSystem& input() { return *input_; }
+    engine::Engine& engine() { return *engine_; }
+    void frame(double seconds = 0.1) { engine_->step(input_->frameDuration(seconds)); }
+
+    engine::CaptureSink log;
+
+private:
+    std::optional<engine::Engine> engine_;
+    InputSystem* input_ = nullptr;
+};
+
+std::string describe(const Seen& s) {
+    return std::string(s.held ? "held" : "-") + (s.down ? " down" : "") + (s.up ? " up" : "");
+}
+
+// Each row feeds some events, then runs one frame and checks what "Jump" read in it, in update and
+// in every fixed step of that frame.
+TEST_F(InputTest, PressesAndReleasesLastExactlyOneFrameWhateverTheSource) {
+    using Feed = std::function<void(InputSystem&)>;
+    struct Row {
+        const char* what;
+        Feed feed;
+        Seen expected;
+    };
+    const auto key = [](bool down) { return [down](InputSystem& in) { in.keyEvent(KeyCode::Space, down); }; };
+    const auto pad = [](bool down) {
+        return [down](InputSystem& in) { in.padButtonEvent(3, PadButton::A, down); };
+    };
+    const Feed nothing = [](InputSystem&) {};
+    const Row rows[] = {
+        {"key pressed", key(true), {true, true, false}},
+        {"key still held", nothing, {true, false, false}},
+        {"key released", key(false), {false, false, true}},
+        {"nothing", nothing, {false, false, false}},
+        {"tap within one frame",
+         [](InputSystem& in) {
+             in.keyEvent(KeyCode::Space, true);
+             in.keyEvent(KeyCode::Space, false);
+         },
+         {true, true, false}},
+        {"tap shows its release next frame", nothing, {false, false, true}},
+        {"pad button pressed", pad(true), {true, true, false}},
+        {"key pressed while the pad holds: no second press", key(true), {true, false, false}},
+        {"pad released while the key holds: no release", pad(false), {true, false, false}},
+        {"key released too", key(false), {false, false, true}},
+        {"on-screen button pressed",
+         [](InputSystem& in) { in.setVirtualButton("Jump", true); },
+         {true, true, false}},
+        {"on-screen button released",
+         [](InputSystem& in) { in.setVirtualButton("Jump", false); },
+         {false, false, true}},
+    };
+    auto& probe = engine::GameObject::create("Probe").addComponent<JumpProbe>();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        probe.fixed.clear();
+        probe.updates.clear();
+        row.feed(input());
+        frame();
+        ASSERT_EQ(probe.updates.size(), 1u);
+        EXPECT_EQ(probe.updates[0], row.expected) << describe(probe.updates[0]);
+        // 0.1 s frames hold 5 fixed steps; each reads the frame's state.
+        ASSERT_EQ(probe.fixed.size(), 5u);
+        for (const Seen& s : probe.fixed) {
+            EXPECT_EQ(s, row.expected) << describe(s);
+        }
+    }
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.text();
+}
+
+TEST_F(InputTest, KeysMouseButtonsAndAnyKeyHaveTheSameEdges) {
+    input().keyEvent(KeyCode::LeftShift, true);
+    input().mouseButtonEvent(1, true);
+    frame();
+    EXPECT_TRUE(Input::getKey(KeyCode::LeftShift));
+    EXPECT_TRUE(Input::getKeyDown(KeyCode::LeftShift));
+    EXPECT_FALSE(Input::getKey(KeyCode::RightShift));
+    EXPECT_TRUE(Input::getMouseButtonDown(1));
+    EXPECT_TRUE(Input::anyKeyDown());
+    frame();
+    EXPECT_TRUE(Input::getKey(KeyCode::LeftShift));
+    EXPECT_FALSE(Input::getKeyDown(KeyCode::LeftShift));
+    EXPECT_TRUE(Input::getMouseButton(1));
+    EXPECT_TRUE(Input::anyKey());
+    EXPECT_FALSE(Input::anyKeyDown());
+    input().keyEvent(KeyCode::LeftShift, false);
+    input().mouseButtonEvent(1, false);
+    frame();
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::LeftShift));
+    EXPECT_TRUE(Input::getMouseButtonUp(1));
+    EXPECT_FALSE(Input::anyKey());
+    frame();
+    EXPECT_FALSE(Input::getKeyUp(KeyCode::LeftShift));
+    // Out-of-range buttons read released rather than touching other bits.
+    EXPECT_FALSE(Input::getMouseButton(7));
+    EXPECT_FALSE(Input::getMouseButton(-1));
+}
+
+// Horizontal with the shipped sensitivity 3/s, gravity 3/s and snap, in 0.1 s frames.
+TEST_F(InputTest, KeyAxesMoveAtTheirSensitivityFallBackAtGravityAndSnapOnReversing) {
+    struct Row {
+        std::vector<KeyCode> held;
+        float expected;
+    };
+    const Row rows[] = {
+        {{KeyCode::D}, 0.3f},
+        {{KeyCode::D}, 0.6f},
+        {{KeyCode::RightArrow}, 0.9f},
+        {{KeyCode::D}, 1.0f},
+        {{}, 0.7f},
+        {{}, 0.4f},
+        // Reversing jumps to 0 first, then moves on.
+        {{KeyCode::A}, -0.3f},
+        // Both directions cancel: back toward 0 at gravity.
+        {{KeyCode::A, KeyCode::D}, 0.0f},
+        {{KeyCode::LeftArrow}, -0.3f},
+        {{}, 0.0f},
+    };
+    std::vector<KeyCode> down;
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE("row " + std::to_string(row++));
+        for (KeyCode k : down) {
+            input().keyEvent(k, false);
+        }
+        for (KeyCode k : r.held) {
+            input().keyEvent(k, true);
+        }
+        down = r.held;
+        frame();
+        EXPECT_NEAR(Input::getAxis("Horizontal"), r.expected, 1e-5f);
+    }
+    // Time scale does not slow key axes: they run on real time.
+    engine().clock().setTimeScale(0);
+    input().keyEvent(KeyCode::W, true);
+    frame();
+    frame();
+    EXPECT_NEAR(Input::getAxis("Vertical"), 0.6f, 1e-5f);
+}
+
+SDL_Event axisEvent(SDL_JoystickID pad, SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    return e;
+}
+
+// Controller events go through the SDL entry; the shipped dead zone is 0.2.
+TEST_F(InputTest, PadSticksPassTheirDeadZoneAndRescale) {
+    struct Row {
+        SDL_GameControllerAxis axis;
+        Sint16 raw;
+        const char* name;
+        float expected;
+    };
+    const Row rows[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 0, "Horizontal", 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, 6000, "Horizontal", 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, -6553, "Horizontal", 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, 16384, "Horizontal", (16384.0f / 32767 - 0.2f) / 0.8f},
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, "Horizontal", 1},
+        {SDL_CONTROLLER_AXIS_LEFTX, -32768, "Horizontal", -1},
+        // SDL's y points down; pushing the stick away reads +1.
+        {SDL_CONTROLLER_AXIS_LEFTY, -32768, "Vertical", 1},
+        {SDL_CONTROLLER_AXIS_LEFTY, 32767, "Vertical", -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.raw));
+        EXPECT_TRUE(input().handleSdlEvent(axisEvent(7, r.axis, r.raw)));
+        frame();
+        EXPECT_NEAR(Input::getAxis(r.name), r.expected, 1e-5f);
+    }
+    // The right stick is bound to nothing by default.
+    input().handleSdlEvent(axisEvent(7, SDL_CONTROLLER_AXIS_LEFTY, 0));
+    input().handleSdlEvent(axisEvent(7, SDL_CONTROLLER_AXIS_RIGHTX, 32767));
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), -1.0f);
+    EXPECT_EQ(Input::getAxis("Vertical"), 0.0f);
+}
+
+TEST_F(InputTest, AnAxisReadsItsLargestSourceAndAButtonAnyHeldOne) {
+    const float half = (16384.0f / 32767 - 0.2f) / 0.8f; // ~0.375 after the dead zone
+    input().handleSdlEvent(axisEvent(1, SDL_CONTROLLER_AXIS_LEFTX, 16384));
+    input().keyEvent(KeyCode::D, true);
+    frame();
+    EXPECT_NEAR(Input::getAxis("Horizontal"), half, 1e-5f); // keys at 0.3
+    frame();
+    EXPECT_NEAR(Input::getAxis("Horizontal"), 0.6f, 1e-5f); // keys at 0.6
+    // A second pad pushing the other way harder wins, sign and all.
+    input().handleSdlEvent(axisEvent(2, SDL_CONTROLLER_AXIS_LEFTX, -32768));
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), -1.0f);
+    EXPECT_EQ(input().padCount(), 2u);
+    // Unplugging that pad drops its contribution.
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 2;
+    input().handleSdlEvent(removed);
+    frame();
+    EXPECT_NEAR(Input::getAxis("Horizontal"), 1.0f, 1e-5f);
+    EXPECT_EQ(input().padCount(), 1u);
+    // The on-screen stick competes the same way, once the keys have let go.
+    input().keyEvent(KeyCode::D, false);
+    input().setVirtualAxis("Horizontal", -0.5f);
+    frame();
+    EXPECT_NEAR(Input::getAxis("Horizontal"), 0.7f, 1e-5f);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+    }
+    EXPECT_NEAR(Input::getAxis("Horizontal"), -0.5f, 1e-5f);
+    input().setVirtualAxis("Horizontal", 0.1f);
+    input().handleSdlEvent(axisEvent(1, SDL_CONTROLLER_AXIS_LEFTX, 0));
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    EXPECT_NEAR(Input::getAxis("Horizontal"), 0.1f, 1e-5f);
+    // Pad buttons drive key axes like keys; pad face buttons drive buttons.
+    SDL_Event dpad{};
+    dpad.type = SDL_CONTROLLERBUTTONDOWN;
+    dpad.cbutton.which = 1;
+    dpad.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_UP;
+    input().handleSdlEvent(dpad);
+    dpad.cbutton.button = SDL_CONTROLLER_BUTTON_Y;
+    input().handleSdlEvent(dpad);
+    frame();
+    EXPECT_NEAR(Input::getAxis("Vertical"), 0.3f, 1e-5f);
+    EXPECT_TRUE(Input::getButtonDown("fly"));
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.text();
+}
+
+TEST_F(InputTest, UnknownNamesLogOnceAndReadNeutral) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Input::getAxis("Horizonal"), 0.0f);
+        EXPECT_FALSE(Input::getButton("Jmup"));
+        EXPECT_FALSE(Input::getButtonDown("Jmup"));
+        EXPECT_FALSE(Input::getButtonUp("Jmup"));
+        frame();
+    }
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 2) << log.text();
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "no axis is named \"Horizonal\""), 1) << log.text();
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "no button is named \"Jmup\""), 1) << log.text();
+    EXPECT_TRUE(log.contains("known: Fire1, Fire2, Jump, fly, left, right")) << log.text();
+
+    // A scene's on-screen control may declare a name before anything drives it.
+    log.clear();
+    input().declareButton("pickUp");
+    EXPECT_FALSE(Input::getButton("pickUp"));
+    input().setVirtualAxis("Steer", 0.5f);
+    frame();
+    EXPECT_EQ(Input::getAxis("Steer"), 0.5f);
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.text();
+}
+
+TEST(InputWithoutService, TheStaticViewLogsOnceAndReadsNeutral) {
+    engine::CaptureSink log;
+    engine::Engine engine;
+    engine.step(0.1);
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+    EXPECT_FALSE(Input::getButtonDown("Jump"));
+    EXPECT_FALSE(Input::getKey(KeyCode::Escape));
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 1) << log.text();
+    EXPECT_TRUE(log.contains("input is not installed")) << log.text();
+}
+
+struct BadSection {
+    const char* section;
+    const char* fragment;
+};
+
+TEST(InputSettings, MalformedBindingsNameTheFileAndTheKey) {
+    const BadSection cases[] = {
+        {R"([])", "field \"input\": expected an object, got an array"},
+        {R"({"keys": {}})", "field \"input.keys\": unknown key (expected axes, buttons)"},
+        {R"({"axes": []})", "field \"input.axes\": expected an object of names"},
+        {R"({"axes": {"Horizontal": {"positive": ["RightArrow", "Lefft"]}}})",
+         "field \"input.axes.Horizontal.positive[1]\": unknown key name \"Lefft\""},
+        {R"({"axes": {"Horizontal": {"positive": "D"}}})",
+         "field \"input.axes.Horizontal.positive\": expected an array of key names, got the string \"D\""},
+        {R"({"axes": {"Horizontal": {"positive": [4]}}})",
+         "positive[0]\": expected a key name, got a number"},
+        {R"({"axes": {"Horizontal": {"padAxes": ["LeftZ"]}}})",
+         "field \"input.axes.Horizontal.padAxes[0]\": unknown pad axis name \"LeftZ\""},
+        {R"({"axes": {"Horizontal": {"deadZone": 1.5}}})",
+         "field \"input.axes.Horizontal.deadZone\": 1.5 is out of range (expected 0..0.95)"},
+        {R"({"axes": {"Horizontal": {"sensitivity": 0}}})",
+         "sensitivity\": 0 is out of range (expected more than 0, at most 1000)"},
+        {R"({"axes": {"Vertical": {"gravity": "fast"}}})",
+         "gravity\": expected a number more than 0, at most 1000"},
+        {R"({"axes": {"Vertical": {"snap": "yes"}}})",
+         "field \"input.axes.Vertical.snap\": expected true or false"},
+        {R"({"axes": {"Vertical": {"invert": true}}})", "field \"input.axes.Vertical.invert\": unknown key"},
+        {R"({"buttons": {"Jump": {"keys": ["Space"], "pad": ["Z"]}}})",
+         "field \"input.buttons.Jump.pad[0]\": unknown pad button name \"Z\""},
+        {R"({"buttons": {"Jump": {"key": ["Space"]}}})",
+         "field \"input.buttons.Jump.key\": unknown key (expected keys, pad)"},
+        {R"({"buttons": {"Jump": ["Space"]}})",
+         "field \"input.buttons.Jump\": expected an object, got an array"},
+        {R"({"buttons": {"": {}}})", "a name is 1 to 64 characters"},
+    };
+    for (const BadSection& c : cases) {
+        SCOPED_TRACE(c.section);
+        try {
+            InputSettings::fromJson(Json::parse(c.section), "data/settings.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::LoadError& e) {
+            const std::string what = e.what();
+            EXPECT_TRUE(what.starts_with("data/settings.json, field \"input")) << what;
+            EXPECT_NE(what.find(c.fragment), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(InputSettings, TheShippedFileBindsEveryNameTheGameReads) {
+    const InputSettings s = shippedBindings();
+    const InputSettings names = InputSettings::builtIn();
+    ASSERT_EQ(names.axes.size(), 2u);
+    ASSERT_EQ(names.buttons.size(), 6u);
+    for (const auto& [name, unused] : names.axes) {
+        SCOPED_TRACE(name);
+        const engine::AxisBinding& b = s.axes.at(name);
+        EXPECT_FALSE(b.negativeKeys.empty());
+        EXPECT_FALSE(b.positiveKeys.empty());
+        EXPECT_FALSE(b.padAxes.empty());
+    }
+    for (const auto& [name, unused] : names.buttons) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(s.buttons.at(name).keys.empty());
+        EXPECT_FALSE(s.buttons.at(name).pad.empty());
+    }
+}
+
+// The bindings come from the engine's settings, so a player can rebind in the file.
+TEST(InputSettings, InstallReadsTheEnginesSettingsFile) {
+    const fs::path dir = scratchDir("rebind");
+    writeFile(dir / "settings.json", R"({
+        "application": {"identifier": "com.k9patrol.game", "version": "1"},
+        "input": {"buttons": {"Jump": {"keys": ["K"]}, "bark": {"keys": ["B"]}}}
+    })");
+    engine::CaptureSink log;
+    engine::Engine engine;
+    engine::Settings::install(engine, dir);
+    InputSystem& input = InputSystem::install(engine);
+    input.keyEvent(KeyCode::K, true);
+    input.keyEvent(KeyCode::B, true);
+    input.keyEvent(KeyCode::Space, true);
+    engine.step(0.1);
+    EXPECT_TRUE(Input::getButtonDown("Jump"));
+    EXPECT_TRUE(Input::getButtonDown("bark"));
+    // Names the file leaves out stay known, with no sources.
+    EXPECT_FALSE(Input::getButton("fly"));
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.text();
+
+    writeFile(dir / "settings.json", R"({
+        "application": {"identifier": "com.k9patrol.game", "version": "1"},
+        "input": {"buttons": {"Jump": {"keys": ["Spacebar"]}}}
+    })");
+    engine::Settings::install(engine, dir);
+    try {
+        InputSystem::install(engine);
+        ADD_FAILURE() << "accepted";
+    } catch (const engine::LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find(
+                      "settings.json, field \"input.buttons.Jump.keys[0]\": unknown key name"),
+                  std::string::npos)
+            << e.what();
+    }
+    fs::remove_all(dir);
+}
+
+TEST(KeyNames, EveryKeyHasOneNameThatReadsBack) {
+    std::set<std::string_view> seen;
+    for (std::size_t i = 1; i < engine::KeyCodeCount; ++i) {
+        const auto key = static_cast<KeyCode>(i);
+        const std::string_view name = engine::toString(key);
+        EXPECT_TRUE(seen.insert(name).second) << name;
+        EXPECT_EQ(engine::keyCodeFromName(name), key) << name;
+    }
+    EXPECT_EQ(engine::keyCodeFromName("None"), std::nullopt);
+    EXPECT_EQ(engine::keyCodeFromName("leftshift"), std::nullopt);
+    for (std::size_t i = 0; i < engine::PadButtonCount; ++i) {
+        EXPECT_EQ(engine::padButtonFromName(engine::toString(static_cast<PadButton>(i))),
+                  static_cast<PadButton>(i));
+    }
+    for (std::size_t i = 0; i < engine::PadAxisCount; ++i) {
+        EXPECT_EQ(engine::padAxisFromName(engine::toString(static_cast<PadAxis>(i))),
+                  static_cast<PadAxis>(i));
+    }
+    // SDL keys land on the keys of the same meaning; the phone's back key is Escape.
+    const std::pair<SDL_Keycode, KeyCode> sdl[] = {
+        {SDLK_a, KeyCode::A},
+        {SDLK_z, KeyCode::Z},
+        {SDLK_i, KeyCode::I},
+        {SDLK_0, KeyCode::Alpha0},
+        {SDLK_9, KeyCode::Alpha9},
+        {SDLK_KP_0, KeyCode::Keypad0},
+        {SDLK_KP_9, KeyCode::Keypad9},
+        {SDLK_F1, KeyCode::F1},
+        {SDLK_F12, KeyCode::F12},
+        {SDLK_F15, KeyCode::F15},
+        {SDLK_LSHIFT, KeyCode::LeftShift},
+        {SDLK_ESCAPE, KeyCode::Escape},
+        {SDLK_AC_BACK, KeyCode::Escape},
+        {SDLK_UP, KeyCode::UpArrow},
+        {SDLK_PAUSE, KeyCode::Pause},
+        {SDLK_CUT, KeyCode::None},
+    };
+    for (const auto& [from, to] : sdl) {
+        EXPECT_EQ(engine::SdlInput::keyCode(from), to) << SDL_GetKeyName(from);
+    }
+}
+
+TEST_F(InputTest, SdlKeyEventsIgnoreAutoRepeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_u;
+    input().handleSdlEvent(e);
+    frame();
+    EXPECT_TRUE(Input::getKeyDown(KeyCode::U));
+    e.key.repeat = 1;
+    input().handleSdlEvent(e);
+    frame();
+    EXPECT_FALSE(Input::getKeyDown(KeyCode::U));
+    e.type = SDL_KEYUP;
+    e.key.repeat = 0;
+    input().handleSdlEvent(e);
+    frame();
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::U));
+    SDL_Event other{};
+    other.type = SDL_DROPFILE;
+    EXPECT_FALSE(input().handleSdlEvent(other));
+}
+
+std::vector<engine::TouchPhase> phases(const InputSystem& input) {
+    std::vector<engine::TouchPhase> out;
+    for (const engine::Touch& t : input.touches()) {
+        out.push_back(t.phase);
+    }
+    return out;
+}
+
+TEST_F(InputTest, TouchesGoThroughTheirPhasesAndAQuickTapIsNotLost) {
+    using P = engine::TouchPhase;
+    input().touchDown(1001, {100, 200});
+    frame();
+    EXPECT_EQ(phases(input()), std::vector<P>{P::Began});
+    EXPECT_EQ(Input::getTouch(0).fingerId, 0);
+    // A second finger gets the next free id.
+    input().touchDown(1002, {300, 400});
+    frame();
+    EXPECT_EQ(phases(input()), (std::vector<P>{P::Stationary, P::Began}));
+    EXPECT_EQ(Input::getTouch(1).fingerId, 1);
+    input().touchMoved(1001, {110, 200});
+    input().touchUp(1002, {300, 400});
+    frame();
+    EXPECT_EQ(phases(input()), (std::vector<P>{P::Moved, P::Ended}));
+    EXPECT_EQ(Input::getTouch(0).position.x, 110.0f);
+    frame();
+    EXPECT_EQ(phases(input()), std::vector<P>{P::Stationary});
+    // Down and up between two frames: it begins in one frame and ends in the next.
+    input().touchDown(1003, {5, 5});
+    input().touchUp(1003, {5, 5});
+    frame();
+    EXPECT_EQ(phases(input()), (std::vector<P>{P::Stationary, P::Began}));
+    frame();
+    EXPECT_EQ(phases(input()), (std::vector<P>{P::Stationary, P::Ended}));
+    // Losing focus cancels the rest.
+    input().releaseAll();
+    frame();
+    EXPECT_EQ(phases(input()), std::vector<P>{P::Canceled});
+    frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Input::getTouch(0).fingerId, 0);
+    EXPECT_TRUE(log.contains("no touch 0")) << log.text();
+}
+
+// The UI's pointers follow the sampled frames, in top-left pixels.
+TEST_F(InputTest, PointerEventsFollowTheSampledFrame) {
+    std::vector<std::string> events;
+    const auto note = [&events](const char* kind) {
+        return [&events, kind](int id, float x, float y) {
+            events.push_back(std::string(kind) + " " + std::to_string(id) + " " + std::to_string(int(x)) +
+                             "," + std::to_string(int(y)));
+        };
+    };
+    input().setPointerSink({note("down"), note("move"), note("up")});
+    input().mouseMoved({10, 700});
+    input().mouseButtonEvent(0, true);
+    input().mouseButtonEvent(0, false);
+    input().touchDown(9, {100, 620});
+    frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"move -1 10,20", "down -1 10,20", "down 0 100,100"}));
+    events.clear();
+    input().touchMoved(9, {100, 600});
+    input().touchUp(9, {100, 600});
+    frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"up -1 10,20", "up 0 100,120"}));
+    events.clear();
+    // The right button is no pointer.
+    input().mouseButtonEvent(1, true);
+    frame();
+    EXPECT_TRUE(events.empty());
+}
+
+// With SDL's own subsystems, headless: events pushed into SDL's queue are polled at frame start.
+TEST(InputSdl, PollsSdlEventsWithoutADisplay) {
+    const auto before = std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGINT, before);
+    engine::CaptureSink log;
+    {
+        engine::Engine engine;
+        InputSystem& input =
+            InputSystem::install(engine, shippedBindings(), {.sdl = InputSystem::SdlMode::Polled});
+        ASSERT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS),
+                  SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS)
+            << log.text();
+        // SDL must leave the program's signal handling alone.
+        EXPECT_EQ(std::signal(SIGINT, before), before);
+
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_SPACE;
+        ASSERT_EQ(SDL_PushEvent(&key), 1) << SDL_GetError();
+        ASSERT_EQ(SDL_PushEvent(&key), 1) << SDL_GetError();
+        engine.step(0.1);
+        EXPECT_TRUE(input.getButtonDown("Jump"));
+
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        engine.step(0.1);
+        EXPECT_TRUE(engine.quitRequested());
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.text();
+}
+
+// One run of `frames` frames: each frame's feed, then a step; what the game could read is kept.
+struct Observed {
+    std::vector<std::string> frames;
+};
+
+std::string observe(engine::Engine& engine, InputSystem& input) {
+    Json j = input.frame().toJson();
+    j["time"] = engine.clock().timeAsDouble();
+    j["unscaled"] = engine.clock().unscaledTime();
+    j["steps"] = engine.clock().fixedStepsThisFrame();
+    j["jumpDown"] = input.getButtonDown("Jump");
+    j["jumpUp"] = input.getButtonUp("Jump");
+    j["shiftDown"] = input.getKeyDown(KeyCode::LeftShift);
+    j["touchCount"] = input.touches().size();
+    return j.dump();
+}
+
+// Live input of a short session: keys with smoothing, a pad, the on-screen stick, mouse and touch,
+// in frames of uneven length.
+void feedSession(InputSystem& input, int frame) {
+    switch (frame) {
+    case 1:
+        input.keyEvent(KeyCode::W, true);
+        input.keyEvent(KeyCode::LeftShift, true);
+        break;
+    case 3:
+        input.padAxisEvent(4, PadAxis::LeftX, 0.73f);
+        input.keyEvent(KeyCode::Space, true);
+        input.keyEvent(KeyCode::Space, false);
+        break;
+    case 5:
+        input.keyEvent(KeyCode::W, false);
+        input.setVirtualAxis("Horizontal", -0.91f);
+        input.touchDown(77, {320.5f, 100.25f});
+        break;
+    case 6:
+        input.touchMoved(77, {330.5f, 90.25f});
+        input.mouseMoved({12.5f, 600});
+        input.mouseButtonEvent(0, true);
+        break;
+    case 8:
+        input.touchUp(77, {330.5f, 90.25f});
+        input.mouseButtonEvent(0, false);
+        input.setVirtualButton("Fire1", true);
+        input.keyEvent(KeyCode::LeftShift, false);
+        break;
+    case 9:
+        input.setVirtualButton("Fire1", false);
+        input.setVirtualAxis("Horizontal", 0);
+        break;
+    default:
+        break;
+    }
+}
+
+double liveSeconds(int frame) {
+    const double lengths[] = {0.0161, 0.0337, 0.05, 0.0212, 0.1, 0.0169};
+    return lengths[frame % 6];
+}
+
+TEST(InputReplay, ARecordedRunReplaysFrameForFrame) {
+    const fs::path dir = scratchDir("replay");
+    const fs::path file = dir / "run.jsonl";
+    constexpr int Frames = 14;
+    engine::CaptureSink log;
+
+    std::vector<std::string> recorded;
+    {
+        engine::Engine engine({"data", dir, 42, true});
+        InputSystem& input = InputSystem::install(engine, shippedBindings(), {});
+        input.startRecording(std::make_unique<engine::InputRecorder>(file, engine::RecordingHeader{42, 0}));
+        for (int f = 1; f <= Frames; ++f) {
+            feedSession(input, f);
+            engine.step(input.frameDuration(liveSeconds(f)));
+            recorded.push_back(observe(engine, input));
+        }
+    }
+    EXPECT_TRUE(log.contains("recorded 14 frames")) << log.text();
+
+    engine::InputReplay replay = engine::InputReplay::load(file);
+    EXPECT_EQ(replay.header().seed, 42u);
+    ASSERT_EQ(replay.frames().size(), static_cast<std::size_t>(Frames));
+    std::vector<std::string> replayed;
+    {
+        engine::Engine engine({"data", dir, replay.header().seed, true});
+        InputSystem& input = InputSystem::install(engine, shippedBindings(), {});
+        input.play(replay.takeFrames());
+        for (int f = 1; f <= Frames + 2; ++f) {
+            // Live input and live frame times must not leak into a replay.
+            input.keyEvent(KeyCode::Space, f % 2 == 0);
+            input.setVirtualAxis("Vertical", 1);
+            engine.step(input.frameDuration(0.5));
+            replayed.push_back(observe(engine, input));
+        }
+        // Past its end the replay leaves input neutral, on live frame times.
+        EXPECT_EQ(input.frame().toJson(), Json({{"seconds", 0.5}}));
+        EXPECT_EQ(engine.clock().unscaledDeltaTime(), 0.5f);
+    }
+    for (int f = 0; f < Frames; ++f) {
+        EXPECT_EQ(replayed[f], recorded[f]) << "frame " << f + 1;
+    }
+    EXPECT_TRUE(log.contains("the replay ended after 14 frames")) << log.text();
+    // The session did reach every kind of state.
+    const std::string all = readFile(file);
+    for (const char* part : {"\"LeftShift\"", "\"Jump\"", "\"Fire1\"", "\"Began\"", "\"Moved\"", "\"Ended\"",
+                             "\"mouse\"", "\"Horizontal\":-0.9"}) {
+        EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(InputReplay, ScriptsDriveTheGameThroughTheSamePath) {
+    engine::CaptureSink log;
+    engine::Engine engine;
+    engine.types().add<JumpProbe>("JumpProbe");
+    auto& probe = engine::GameObject::create("Probe").addComponent<JumpProbe>();
+    InputSystem& input = InputSystem::install(engine);
+    engine::InputScript script(0.05);
+    script.frames(2)
+        .frames(2, {.buttons = {"Jump"}})
+        .frame({.keys = {KeyCode::I}, .axes = {{"Horizontal", 3}}});
+    input.play(script.build());
+    std::vector<float> axis;
+    for (int i = 0; i < 6; ++i) {
+        engine.step(input.frameDuration(1));
+        axis.push_back(Input::getAxis("Horizontal"));
+    }
+    EXPECT_EQ(
+        probe.updates,
+        (std::vector<Seen>{{}, {}, {true, true, false}, {true, false, false}, {false, false, true}, {}}));
+    EXPECT_EQ(axis, (std::vector<float>{0, 0, 0, 0, 1, 0}));
+    // The first frame of a run always lasts 1/30 s.
+    EXPECT_NEAR(engine.clock().unscaledTime(), 1.0 / 30 + 4 * 0.05 + 1, 1e-9);
+}
+
+struct BadRecording {
+    std::string text;
+    const char* fragment;
+};
+
+TEST(InputReplay, MalformedRecordingsNameTheFileAndLine) {
+    const std::string header = R"({"format":"k9patrol input","version":1,"seed":7,"scene":0})";
+    const std::string ok = R"({"frame":1,"seconds":0.02})";
+    const std::string h = header + "\n";
+    const BadRecording cases[] = {
+        {"", "rec.jsonl:1: empty file"},
+        {"\n\n", "rec.jsonl:1: empty file"},
+        {"{\"format\":\"other\"}\n", "rec.jsonl:1: not an input recording"},
+        {"[1,2]\n", "rec.jsonl:1: not an input recording"},
+        {R"({"format":"k9patrol input","version":2,"seed":7,"scene":0})",
+         "rec.jsonl:1: recording format version 2"},
+        {R"({"format":"k9patrol input","version":1,"scene":0})", "rec.jsonl:1: the header needs a \"seed\""},
+        {R"({"format":"k9patrol input","version":1,"seed":-1,"scene":0})",
+         "the header needs a \"seed\" 0..4294967295"},
+        {R"({"format":"k9patrol input","version":1,"seed":1,"scene":0,"extra":1})",
+         "unknown header member \"extra\""},
+        {h + "{\"frame\":1,", "rec.jsonl:2: not a JSON line"},
+        {h + R"({"frame":2,"seconds":0.02})", "rec.jsonl:2: expected frame 1 here"},
+        {h + ok + "\n" + ok, "rec.jsonl:3: expected frame 2 here"},
+        {h + R"({"frame":1})", "rec.jsonl:2, field \"seconds\": missing"},
+        {h + R"({"frame":1,"seconds":-0.1})", "rec.jsonl:2, field \"seconds\": -0.1 is out of range"},
+        {h + R"({"frame":1,"seconds":"fast"})", "field \"seconds\": expected a number, got the string"},
+        {h + R"({"frame":1,"seconds":0.02,"jump":true})", "rec.jsonl:2, field \"jump\": unknown member"},
+        {h + R"({"frame":1,"seconds":0.02,"keys":["Shift"]})",
+         "rec.jsonl:2, field \"keys[0]\": unknown key name \"Shift\""},
+        {h + R"({"frame":1,"seconds":0.02,"keys":"W"})", "field \"keys\": expected an array"},
+        {h + R"({"frame":1,"seconds":0.02,"axes":{"Horizontal":1.5}})",
+         "rec.jsonl:2, field \"axes.Horizontal\": 1.5 is out of range (expected -1..1)"},
+        {h + R"({"frame":1,"seconds":0.02,"buttons":[""]})",
+         "field \"buttons[0]\": a button name is 1 to 64"},
+        {h + R"({"frame":1,"seconds":0.02,"mouse":{"x":1,"buttons":[9]}})",
+         "field \"mouse.buttons[0]\": expected a mouse button 0..4"},
+        {h + R"({"frame":1,"seconds":0.02,"touches":[{"id":0,"x":1,"y":2,"phase":"Lifted"}]})",
+         "field \"touches[0].phase\": expected Began, Moved, Stationary, Ended or Canceled"},
+        {h + R"({"frame":1,"seconds":0.02,"touches":[{"id":0,"x":1,"phase":"Began"}]})",
+         "field \"touches[0].y\": missing"},
+        {h + R"({"frame":1,"seconds":0.02,"touches":[{"id":0,"x":1,"y":1,"phase":"Began"},)"
+             R"({"id":0,"x":1,"y":1,"phase":"Began"}]})",
+         "field \"touches[1]\": finger id 0 appears twice"},
+        {h + ok + "\n\n" + R"({"frame":2,"seconds":0.02})", "rec.jsonl:3: empty line inside the recording"},
+    };
+    for (const BadRecording& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        try {
+            engine::InputReplay::read(in, "rec.jsonl");
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+        }
+    }
+    // A final newline, CRLF line ends and a recording of no frames are fine.
+    std::istringstream fine(header + "\r\n" + ok + "\r\n");
+    EXPECT_EQ(engine::InputReplay::read(fine, "rec.jsonl").frames().size(), 1u);
+    std::istringstream empty(header);
+    EXPECT_TRUE(engine::InputReplay::read(empty, "rec.jsonl").frames().empty());
+}
+
+TEST(InputRecorder, ReplacesOnlyEarlierRecordingsAndWritesWhatItReads) {
+    const fs::path dir = scratchDir("recorder");
+    engine::CaptureSink log;
+    const fs::path notes = dir / "notes.txt";
+    writeFile(notes, "my notes\n");
+    try {
+        engine::InputRecorder recorder(notes, {});
+        ADD_FAILURE() << "replaced a file that is not a recording";
+    } catch (const engine::LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("notes.txt: the file exists and is not an input recording"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(readFile(notes), "my notes\n");
+    EXPECT_THROW(engine::InputRecorder(dir / "missing" / "run.jsonl", {}), engine::LoadError);
+
+    // Every member survives the round trip bit for bit.
+    InputFrame f;
+    f.seconds = 1.0 / 3;
+    f.keys.set(static_cast<std::size_t>(KeyCode::Escape));
+    f.axes = {{"Horizontal", 0.1f}, {"Vertical", -1.0f / 3}};
+    f.buttons = {"fly", "dig deep"};
+    f.mousePosition = {0.1f, 719.9f};
+    f.mouseButtons = 0b10101;
+    f.touches = {{3, {1.0f / 7, 2}, engine::TouchPhase::Canceled},
+                 {0, {5, 6}, engine::TouchPhase::Stationary}};
+    const fs::path file = dir / "run.jsonl";
+    writeFile(file, R"({"format":"k9patrol input","version":1,"seed":1,"scene":0})"
+                    "\n");
+    {
+        engine::InputRecorder recorder(file, {4000000000u, 12});
+        recorder.write(f);
+        recorder.write(InputFrame{});
+        EXPECT_EQ(recorder.framesWritten(), 2);
+    }
+    const engine::InputReplay back = engine::InputReplay::load(file);
+    EXPECT_EQ(back.header().seed, 4000000000u);
+    EXPECT_EQ(back.header().scene, 12);
+    ASSERT_EQ(back.frames().size(), 2u);
+    EXPECT_TRUE(back.frames()[0] == f) << back.frames()[0].toJson().dump();
+    EXPECT_TRUE(back.frames()[1] == InputFrame{});
+    fs::remove_all(dir);
+}
+
+std::vector<std::string> demoLines(const engine::CaptureSink& log) {
+    std::vector<std::string> out;
+    for (const engine::LogRecord& r : log.records()) {
+        if (r.message.starts_with("demo:")) {
+            out.push_back(r.message);
+        }
+    }
+    return out;
+}
+
+app::Options programOptions(const fs::path& dir) {
+    app::Options o;
+    o.headless = true;
+    o.contentDir = app::CommandLine::defaultContentDir();
+    o.dataDir = dir / "player";
+    return o;
+}
+
+// --replay reproduces a --record run: recording the replay gives the same file again, and the game
+// (the sample scene's ticker, which logs its clock) sees the same times.
+TEST(AppReplay, ReplayingARunRecordsTheSameFileAgain) {
+    const fs::path dir = scratchDir("app-replay");
+    std::ostringstream out;
+    std::ostringstream err;
+    std::vector<std::string> firstTicks;
+    {
+        engine::CaptureSink log;
+        app::Options o = programOptions(dir);
+        o.frames = 12;
+        o.seed = 5;
+        o.record = dir / "first.jsonl";
+        ASSERT_EQ(app::App(out, err).run(o), 0) << err.str();
+        firstTicks = demoLines(log);
+    }
+    engine::CaptureSink log;
+    app::Options o = programOptions(dir);
+    o.replay = dir / "first.jsonl";
+    o.record = dir / "second.jsonl";
+    ASSERT_EQ(app::App(out, err).run(o), 0) << err.str();
+    EXPECT_TRUE(log.contains("seed 5 (from the replay")) << log.text();
+    // Without --frames the replay runs for its recorded frames.
+    EXPECT_TRUE(log.contains("stopped after 12 frames")) << log.text();
+    EXPECT_FALSE(firstTicks.empty());
+    EXPECT_EQ(demoLines(log), firstTicks);
+    const std::string first = readFile(dir / "first.jsonl");
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 13);
+    EXPECT_EQ(readFile(dir / "second.jsonl"), first);
+    fs::remove_all(dir);
+}
+
+TEST(AppReplay, ARecordingThatCannotBeUsedStopsTheStartWithStatusTwo) {
+    const fs::path dir = scratchDir("app-bad");
+    const std::string header = R"({"format":"k9patrol input","version":1,"seed":5,"scene":0})";
+    writeFile(dir / "bad.jsonl", header + "\n{\"frame\":1,\"seconds\":0.03}\n{\"frame\":2,\n");
+    writeFile(dir / "seed5.jsonl", header + "\n");
+    writeFile(dir / "scene3.jsonl", R"({"format":"k9patrol input","version":1,"seed":5,"scene":3})"
+                                    "\n");
+    writeFile(dir / "notes.txt", "keep me\n");
+    struct Case {
+        std::optional<fs::path> replay;
+        std::optional<fs::path> record;
+        std::optional<std::uint32_t> seed;
+        std::string fragment;
+    };
+    const Case cases[] = {
+        {dir / "none.jsonl", {}, {}, "none.jsonl: cannot read the recording"},
+        {dir / "bad.jsonl", {}, {}, "bad.jsonl:3: not a JSON line"},
+        {dir / "seed5.jsonl", {}, 6u, "seed5.jsonl was recorded from scene 0 with seed 5"},
+        {dir / "scene3.jsonl", {}, {}, "replay it with --scene 3"},
+        {{}, dir / "notes.txt", {}, "notes.txt: the file exists and is not an input recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        engine::CaptureSink log;
+        app::Options o = programOptions(dir);
+        o.frames = 3;
+        o.replay = c.replay;
+        o.record = c.record;
+        o.seed = c.seed;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(app::App(out, err).run(o), app::App::ExitUsage);
+        EXPECT_NE(err.str().find(c.fragment), std::string::npos) << err.str();
+        EXPECT_FALSE(log.contains("stopped after")) << log.text();
+    }
+    EXPECT_EQ(readFile(dir / "notes.txt"), "keep me\n");
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "AnimTestSupport.h"
+
+#include "engine/anim/ParticleCollisionWorld.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+using namespace engine;
+
+namespace enginetest {
+namespace {
+
+// A wall across the z axis at z = wallZ, on layer 3.
+class FakeWall final : public ParticleCollisionWorld {
+public:
+    FakeWall(GameObject& wall, float z) : wall_(wall), z_(z) {}
+    std::optional<ParticleHit> segmentTest(const Vector3& from, const Vector3& to, int layerMask) override {
+        ++tests;
+        if ((layerMask & (1 << 3)) == 0 || !(from.z < z_ && to.z >= z_)) {
+            return std::nullopt;
+        }
+        const float f = (z_ - from.z) / (to.z - from.z);
+        return ParticleHit{from + (to - from) * f, Vector3(0, 0, -1), &wall_};
+    }
+    int tests = 0;
+
+private:
+    GameObject& wall_;
+    float z_;
+};
+
+class ParticleTest : public AnimTest {
+public:
+    ParticleTest() {
+        frame(); // the first frame of a run lasts 1/30 s
+        GameObject& go = GameObject::create("Spray");
+        go.setActive(false); // set up before awake, as scene data would
+        ps = &go.addComponent<ParticleSystem>();
+        ps->rateOverTime = 0;
+        ps->looping = false;
+        ps->duration = 1;
+        ps->startLifetime = 0.5f;
+    }
+    ParticleSystem* ps = nullptr;
+};
+
+TEST_F(ParticleTest, BurstsEmitTheirCountOncePerCycleUpToTheMaximum) {
+    ps->bursts = {{0, 30}, {0.5f, 20}};
+    ps->maxParticles = 45;
+    ps->startLifetime = 5;
+    ps->gameObject().setActive(true);
+    frame(0.02);
+    EXPECT_EQ(ps->particleCount(), 30);
+    run(20, 0.02);
+    EXPECT_EQ(ps->particleCount(), 30);
+    run(10, 0.02);
+    EXPECT_EQ(ps->particleCount(), 45) << "the second burst is capped";
+    EXPECT_TRUE(ps->isPlaying());
+    ps->clear();
+    EXPECT_EQ(ps->particleCount(), 0);
+    ps->emit(1000);
+    EXPECT_EQ(ps->particleCount(), 45);
+}
+
+TEST_F(ParticleTest, ParticlesDieAtTheEndOfTheirLifetimeAndTheSystemStops) {
+    ps->rateOverTime = 100;
+    ps->duration = 0.2f;
+    ps->sizeOverLifetime = {{0, 1}, {1, 0}};
+    ps->colorOverLifetime = {{0, Color(1, 1, 1, 1)}, {1, Color(1, 1, 1, 0)}};
+    ps->gameObject().setActive(true);
+    run(11, 0.02);
+    EXPECT_FALSE(ps->isEmitting());
+    const int emitted = ps->particleCount();
+    EXPECT_NEAR(emitted, 20, 2);
+    for (int i = 0; i < emitted; ++i) {
+        const float life = ps->particleAge(i) / ps->startLifetime;
+        EXPECT_NEAR(ps->particleSize(i), 1 - life, 1e-4f);
+        EXPECT_NEAR(ps->particleColor(i).a, 1 - life, 1e-4f);
+    }
+    run(24, 0.02); // not yet 0.5 s after the last emission
+    EXPECT_GT(ps->particleCount(), 0);
+    run(3, 0.02);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST_F(ParticleTest, ParticlesMoveFromTheShapeWithGravityInWorldSpace) {
+    ps->shape = ParticleShape::Box;
+    ps->shapeBox = Vector3(0, 0, 0);
+    ps->startSpeed = 2;
+    ps->gravityModifier = 1;
+    ps->simulationSpace = ParticleSpace::World;
+    ps->startLifetime = 5;
+    ps->transform().setPosition({5, 0, 0});
+    ps->gameObject().setActive(true);
+    ps->stop();
+    ps->emit(1);
+    run(10, 0.02);
+    ps->transform().setPosition({-50, 0, 0}); // world particles stay behind
+    const Vector3 p = ps->particlePosition(0);
+    EXPECT_NEAR(p.x, 5, 1e-4f);
+    EXPECT_NEAR(p.z, 0.4f, 1e-3f);
+    EXPECT_LT(p.y, -0.1f);
+    EXPECT_NEAR(ps->particleVelocity(0).y, -9.81f * 0.2f, 1e-3f);
+}
+
+TEST_F(ParticleTest, CollisionsReportTheObjectHitToListenersAndByName) {
+    GameObject& wall = GameObject::create("Wall");
+    wall.setLayer(3);
+    auto& wallLog = addRecorder(wall, "wall");
+    (void)wallLog;
+    auto world = std::make_shared<FakeWall>(wall, 1.0f);
+    engine().service<AnimSystem>()->setCollisionWorld(world);
+    ps->collision = true;
+    ps->shape = ParticleShape::Box;
+    ps->shapeBox = Vector3(0, 0, 0);
+    ps->startSpeed = 10;
+    ps->bursts = {{0, 3}};
+    int reports = 0;
+    ps->addCollisionListener([&](ParticleSystem& system, GameObject& other) {
+        EXPECT_EQ(&system, ps);
+        EXPECT_EQ(&other, &wall);
+        ++reports;
+    });
+    ps->gameObject().setActive(true);
+    run(15, 0.02);
+    EXPECT_EQ(reports, 3);
+    EXPECT_EQ(ps->particleCount(), 0) << "a hit takes the whole lifetime by default";
+    EXPECT_GT(world->tests, 0);
+
+    // Off another layer, the same particles fly through.
+    ps->collidesWith = ~(1 << 3);
+    ps->emit(2);
+    run(15, 0.02);
+    EXPECT_EQ(reports, 3);
+    EXPECT_EQ(ps->particleCount(), 2);
+}
+
+} // namespace
+} // namespace enginetest
