@@ -97,6 +97,7 @@ void Engine::step(double realSeconds) {
     flushDestroys();
 
     runPendingStarts();
+    runSystems(SystemPhase::Update);
     updates_.forEachCallable([](Component& c) { c.update(); });
 
     scheduler_.resumeFrame();

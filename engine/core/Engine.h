@@ -12,7 +12,7 @@
 //   5. fixed steps while due; each step: pending starts, fixedUpdate, "physics" systems (simulate),
 //      "contacts" systems (trigger then collision callbacks), sequences waiting for a fixed step
 //   6. pending destroys flushed
-//   7. pending start calls, then update
+//   7. pending start calls, "update" systems (UI pointer events: clicks), then update
 //   8. resume phase: sequences (next frame, scaled and real seconds, conditions, in that queue's
 //      order), then delayed calls by name, then delayed destroys come due; pending destroys flushed
 //   9. "animate" systems (animators, navigation agents)
@@ -70,7 +70,7 @@ struct EngineConfig {
     bool headless = true;
 };
 
-enum class SystemPhase { FrameStart, Physics, Contacts, Animate, Render, Quit };
+enum class SystemPhase { FrameStart, Physics, Contacts, Update, Animate, Render, Quit };
 
 class Engine {
 public:
@@ -99,7 +99,8 @@ public:
 
     // Services are the engine modules' process-wide parts (preference store, input, audio, ...), owned
     // here so that the engine stays the only global. Each module's static view finds its own:
-    //   engine.setService(std::make_unique<PreferenceStore>(...));  Engine::current().service<PreferenceStore>()
+    //   engine.setService(std::make_unique<PreferenceStore>(...));
+    //   Engine::current().service<PreferenceStore>()
     // Services are destroyed after the objects, newest first.
     template <class T>
     T& setService(std::unique_ptr<T> service) {

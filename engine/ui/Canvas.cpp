@@ -48,10 +48,4 @@ void Canvas::onDisable() {
     }
 }
 
-void Canvas::update() {
-    if (UiSystem* ui = UiSystem::current()) {
-        ui->deliverPointerEvents();
-    }
-}
-
 } // namespace engine

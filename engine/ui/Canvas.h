@@ -7,7 +7,7 @@
 // Canvases draw in sortOrder (higher on top), then in creation order; inside a canvas later siblings
 // draw on top. A Canvas below another canvas is laid out as an ordinary element of the outer one.
 //
-// Pointer events are delivered from the update of the first live canvas in the frame (see UiSystem).
+// Pointer events reach their handlers at the start of the update phase (see UiSystem).
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
@@ -59,7 +59,6 @@ protected:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
-    void update() override;
 
 private:
     int sortOrder_ = 0;

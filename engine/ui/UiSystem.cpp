@@ -33,6 +33,8 @@ PointerTarget* targetOf(Component* c) {
 UiSystem& UiSystem::install(Engine& engine) {
     UiSystem& ui = engine.setService(std::make_unique<UiSystem>());
     engine.addSystem(SystemPhase::FrameStart, "ui.pointer", [&ui] { ui.beginFrame(); });
+    // Clicks and drags reach their handlers in the update phase, as input callbacks do.
+    engine.addSystem(SystemPhase::Update, "ui.clicks", [&ui] { ui.deliverPointerEvents(); });
     engine.addSystem(SystemPhase::Render, "ui.layout", [&ui] { ui.layout(); });
     const auto spriteDir = engine.config().contentDir / "sprites";
     engine.assets().registerKind(std::string(Sprite::kind), [spriteDir](const std::string& name) {

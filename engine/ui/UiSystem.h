@@ -3,10 +3,9 @@
 // renderer, hit testing and the pointer queue.
 //
 // Pointer input (pointerDown/Move/Up) may arrive at any time; it is queued, taken at the start of the
-// next frame ("frame start" system) and delivered during that frame's update phase, from the update of
-// the first live canvas, so click handlers run where game code expects them and at any time scale.
-// Events queued during a frame wait for the next one. If no canvas updates in a frame, its events are
-// dropped (nothing could be hit), and a dropped release still ends that pointer's press.
+// next frame ("frame start" system) and delivered at the start of that frame's update phase (an
+// "update" system), so click handlers run where game code expects them and at any time scale.
+// Events queued during a frame wait for the next one.
 
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
@@ -81,6 +80,7 @@ public:
     // Used by Canvas.
     std::uint64_t addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);
+    // The update-phase system.
     void deliverPointerEvents();
     // The frame-start system.
     void beginFrame();

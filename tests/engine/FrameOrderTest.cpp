@@ -66,6 +66,7 @@ TEST(FrameOrder, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     for (auto [phase, name] : {std::pair{engine::SystemPhase::FrameStart, "frame start system"},
                                {engine::SystemPhase::Physics, "physics system"},
                                {engine::SystemPhase::Contacts, "contacts system"},
+                               {engine::SystemPhase::Update, "update system"},
                                {engine::SystemPhase::Animate, "animate system"},
                                {engine::SystemPhase::Render, "render system"}}) {
         engine.addSystem(phase, name, [label = std::string(name)] { events.push_back(label); });
@@ -85,7 +86,7 @@ TEST(FrameOrder, OneFrameRunsItsPhasesInTheDocumentedOrder) {
     const std::vector<std::string> expected = {
         "old onDestroy", // the switch requested earlier
         "frame start system", "fresh start",     "fixedUpdate",   "physics system",
-        "contacts system",    "fixed-step wait", "update",
+        "contacts system",    "fixed-step wait", "update system", "update",
         "next-frame wait", // resume phase: sequences first ...
         "scaled wait",
         "delayed call", // ... then delayed calls
