@@ -1,6 +1,7 @@
 // Cost of the engine calling update() on many components, against a plain loop of the same virtual
 // calls over the same objects.
 
+#include "bench/BenchTiming.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -59,17 +60,13 @@ void rawPass(const std::vector<Ticking*>& counters) {
     benchmark::ClobberMemory();
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_UpdateDispatch(benchmark::State& state) {
     DispatchWorld world;
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         world.engine.step(1.0 / 60);
     }
-    const double engineSeconds = secondsSince(started);
+    const double engineSeconds = bench::secondsSince(started);
 
     // The raw loop over this very world: separate worlds land wherever the allocator puts them, which
     // moves the raw figure by a third from run to run; this ratio does not depend on it.
@@ -77,7 +74,7 @@ void BM_UpdateDispatch(benchmark::State& state) {
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
         rawPass(world.counters);
     }
-    state.counters["vs_raw"] = engineSeconds / secondsSince(rawStarted);
+    state.counters["vs_raw"] = engineSeconds / bench::secondsSince(rawStarted);
     benchmark::DoNotOptimize(static_cast<Counter*>(world.counters.front())->count);
     state.SetItemsProcessed(state.iterations() * ComponentCount);
 }

@@ -1,6 +1,7 @@
 // Cost of one engine fixed step of a busy physics scene (200 dynamic boxes falling onto a floor, 50
 // triggers, one walking character mover), against stepping the very same Bullet world directly.
 
+#include "bench/BenchTiming.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -97,10 +98,6 @@ struct PhysicsScene {
     }
 };
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Drops are excluded from both figures; the raw loop then runs the same number of steps on the same
 // world with the same drop schedule.
 void BM_PhysicsStep(benchmark::State& state) {
@@ -109,7 +106,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         scene.engine.step(Step);
-        engineSeconds += secondsSince(started);
+        engineSeconds += bench::secondsSince(started);
         scene.dropWhenDue(state);
     }
     scene.drop();
@@ -118,7 +115,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
         const auto started = std::chrono::steady_clock::now();
         raw.stepSimulation(Step, 0, Step);
-        rawSeconds += secondsSince(started);
+        rawSeconds += bench::secondsSince(started);
         if (++scene.stepsSinceDrop >= StepsPerDrop) {
             // The raw world has no transforms to read back: re-place through the engine, untimed.
             scene.drop();

@@ -1,6 +1,7 @@
 // Cost of a durable preference write through the store, against a bare prepared upsert on the same
 // table, with the same pragmas, in the same temporary folder: each one its own committed transaction.
 
+#include "bench/BenchTiming.h"
 #include "engine/platform/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
@@ -93,10 +94,6 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
 };
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_PrefsSetInt(benchmark::State& state) {
     const std::vector<std::string> keys = makeKeys();
     TempFolder folder;
@@ -123,15 +120,15 @@ void BM_PrefsSetInt(benchmark::State& state) {
         if (rawFirst) {
             const auto rawStart = Clock::now();
             raw.write(key, n);
-            rawSeconds += secondsSince(rawStart);
+            rawSeconds += bench::secondsSince(rawStart);
         }
         const auto start = Clock::now();
         store.setInt(key, n);
-        const double seconds = secondsSince(start);
+        const double seconds = bench::secondsSince(start);
         if (!rawFirst) {
             const auto rawStart = Clock::now();
             raw.write(key, n);
-            rawSeconds += secondsSince(rawStart);
+            rawSeconds += bench::secondsSince(rawStart);
         }
         storeSeconds += seconds;
         state.SetIterationTime(seconds);

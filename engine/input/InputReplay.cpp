@@ -62,7 +62,7 @@ InputReplay InputReplay::read(std::istream& in, const std::string& name) {
             headerRead = true;
             continue;
         }
-        const auto expected = static_cast<long long>(replay.frames_.size() + 1);
+        const auto expected = static_cast<long long>(replay.frames_.size()) + 1;
         if (!json.is_object() || !json.contains("frame") || !json["frame"].is_number_integer() ||
             json["frame"].get<long long>() != expected) {
             ctx.fail(fmt::format("expected frame {} here (\"frame\": {})", expected, expected));

@@ -5,6 +5,7 @@
 #include "engine/input/InputFrame.h"
 #include "engine/input/InputRecorder.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -15,8 +16,8 @@ namespace engine {
 class InputReplay {
 public:
     // Larger files are refused before reading (about 2 hours of frames with busy input).
-    static constexpr std::uintmax_t MaxFileBytes = 256u * 1024 * 1024;
-    static constexpr std::size_t MaxLineBytes = 64u * 1024;
+    static constexpr std::uintmax_t MaxFileBytes = std::uintmax_t{256} * 1024 * 1024;
+    static constexpr std::size_t MaxLineBytes = std::size_t{64} * 1024;
 
     // Throws LoadError "FILE:LINE: problem" for anything malformed: a missing or foreign header, a line
     // that is not JSON, frames out of order, unknown members, names or values out of range.

@@ -7,7 +7,8 @@ namespace engine {
 
 namespace {
 DeviceServices* device() {
-    DeviceServices* d = Engine::current().service<DeviceServices>();
+    Engine* engine = Engine::currentOrNull();
+    DeviceServices* d = engine ? engine->service<DeviceServices>() : nullptr;
     if (!d) {
         Log::error("device services are not installed");
     }

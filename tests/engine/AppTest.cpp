@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,6 +33,15 @@ struct ParseCase {
     std::string error;
     app::Options expected = {};
 };
+
+// The player's data of a run under test: a folder of its own, never the real one.
+std::filesystem::path scratchDataDir() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto dir = std::filesystem::temp_directory_path() /
+               ("k9app-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
+    std::filesystem::remove_all(dir);
+    return dir;
+}
 
 std::string describe(const std::vector<std::string_view>& args) {
     std::string out = "k9patrol";
@@ -222,6 +232,7 @@ TEST(AppRun, RunsTheRequestedFramesPacedAtTheFrameRate) {
     options.headless = true;
     options.frames = 10;
     options.contentDir = app::CommandLine::defaultContentDir();
+    options.dataDir = scratchDataDir();
     std::ostringstream out;
     std::ostringstream err;
     const auto started = std::chrono::steady_clock::now();
@@ -256,6 +267,7 @@ TEST(AppRun, MissingFirstSceneExitsWithStatusTwoNamingIt) {
     options.headless = true;
     options.scene = 99;
     options.contentDir = app::CommandLine::defaultContentDir();
+    options.dataDir = scratchDataDir();
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(app::App(out, err).run(options), 2);
@@ -270,6 +282,7 @@ TEST(AppRun, InterruptStopsTheLoopAndRestoresTheHandler) {
     options.frames = 300; // 10 s unless the signal ends it
     options.seed = 7;
     options.contentDir = app::CommandLine::defaultContentDir();
+    options.dataDir = scratchDataDir();
     std::ostringstream out;
     std::ostringstream err;
     // Long after the handler is in place (loading scene 0 takes milliseconds).

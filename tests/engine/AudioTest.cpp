@@ -239,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                        s.setSpatialBlend(1);
                        s.setMaxDistance(1e6f);
                        s.transform().setPosition({0, 0, 1e5f});
-                       // Far enough that the gain (1 / 100000) leaves nothing above float noise.
+                       // At this volume the tone alone still comes out; 100 km away (a gain of
+                       // 1 / 100000 more) it falls below what OpenAL mixes at all.
                        s.setVolume(1e-3f);
                    },
                    false}),
