@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppTypes.h"
+#include "app/PhysicsParticleWorld.h"
 #include "engine/anim/AnimSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -102,8 +103,10 @@ int App::run(const Options& options) {
     const std::uint32_t seed = replay         ? replay->header().seed
                                : options.seed ? *options.seed
                                               : seedFromClock();
-    // There is no window yet: the engine always runs headless.
-    engine::Engine engine(engine::EngineConfig{options.contentDir, options.dataDir, seed, true});
+    // There is no window yet; without --headless and with a display, sound and opened addresses are
+    // still real.
+    const bool headless = options.headless || !displayAvailable();
+    engine::Engine engine(engine::EngineConfig{options.contentDir, options.dataDir, seed, headless});
     engine::Log::info("{}: scene {}, content {}, player data {}", CommandLine::versionText(), options.scene,
                       options.contentDir.string(), options.dataDir.string());
     if (replay) {
@@ -128,7 +131,8 @@ int App::run(const Options& options) {
     engine::DeviceServices::install(engine);
     engine::PreferenceStore::install(engine);
     engine::PhysicsWorld::install(engine);
-    engine::AnimSystem::install(engine, options.contentDir);
+    engine::AnimSystem::install(engine, options.contentDir)
+        .setCollisionWorld(std::make_shared<PhysicsParticleWorld>());
     engine::AudioSystem::install(engine);
     // Input samples at frame start before the UI takes its pointer events, so both see the same frame.
     engine::InputSystem* input = nullptr;
