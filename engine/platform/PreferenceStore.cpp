@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace engine {
 
@@ -137,13 +139,23 @@ void PreferenceStore::open() {
             return;
         }
     }
+    const auto started = std::chrono::steady_clock::now();
     for (int attempt = 0;; ++attempt) {
         const Verdict verdict = tryOpen();
         if (verdict.outcome == Verdict::Ok) {
             return;
         }
+        // Another copy of the game creating the same new store holds a lock the busy handler does not
+        // cover (switching to WAL): wait for it, within the busy timeout.
+        const int code = db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_OK;
         close();
         values_.clear();
+        if ((code == SQLITE_BUSY || code == SQLITE_LOCKED) &&
+            std::chrono::steady_clock::now() - started < std::chrono::milliseconds(busyTimeoutMs_)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            --attempt;
+            continue;
+        }
         if (verdict.outcome == Verdict::NotAStore && attempt == 0) {
             fs::path aside;
             if (!moveAside(aside)) {
@@ -254,12 +266,19 @@ PreferenceStore::Verdict PreferenceStore::checkSchema() {
     const auto failed = [this](int code) {
         return Verdict{isDamage(code) ? Verdict::NotAStore : Verdict::Unavailable, sqlite3_errmsg(db_)};
     };
+    // One read transaction, so another copy of the game creating the store at this moment is seen
+    // either not at all or whole, never as a table without its header fields.
+    const bool snapshot = sqlite3_exec(db_, "BEGIN; SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr,
+                                       nullptr) == SQLITE_OK;
     const Answer objects = ask(db_, "SELECT count(*) FROM sqlite_schema");
+    const Answer application = ask(db_, "PRAGMA application_id");
+    const Answer version = ask(db_, "PRAGMA user_version");
+    if (snapshot || sqlite3_get_autocommit(db_) == 0) {
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
     if (objects.code != SQLITE_OK) {
         return failed(objects.code);
     }
-    const Answer application = ask(db_, "PRAGMA application_id");
-    const Answer version = ask(db_, "PRAGMA user_version");
     if (application.code != SQLITE_OK || version.code != SQLITE_OK) {
         return failed(application.code != SQLITE_OK ? application.code : version.code);
     }
