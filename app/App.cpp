@@ -153,6 +153,9 @@ int App::run(const Options& options) {
         }
         input->play(replay->takeFrames());
     }
+    if (auto* device = engine.service<engine::DeviceServices>()) {
+        device->setRumbleHandler([input](float seconds) { input->rumble(seconds); });
+    }
     engine::UiSystem& ui = engine::UiSystem::install(engine);
     ui.setVirtualInput([input](const std::string& name, float value) { input->setVirtualAxis(name, value); },
                        [input](const std::string& name, bool down) { input->setVirtualButton(name, down); });

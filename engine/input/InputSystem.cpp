@@ -542,4 +542,8 @@ InputFrame InputSystem::sampleLive(double seconds, float dt) {
     return f;
 }
 
+bool InputSystem::rumble(float seconds) {
+    return sdl_ && sdl_->rumble(seconds);
+}
+
 } // namespace engine

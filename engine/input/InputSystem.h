@@ -128,6 +128,8 @@ public:
     void declareButton(std::string_view name);
     // Everything held is released and touches are cancelled (the window lost focus).
     void releaseAll();
+    // A short rumble on the pads that support it (the device's vibration); false when none did.
+    bool rumble(float seconds);
     void setScreenSize(int width, int height);
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }

@@ -360,4 +360,13 @@ bool SdlInput::translate(const SDL_Event& e, InputSystem& input) {
     }
 }
 
+bool SdlInput::rumble(float seconds) {
+    const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0f, 5.0f) * 1000.0f);
+    bool any = false;
+    for (auto& [id, controller] : controllers_) {
+        any = SDL_GameControllerRumble(controller, 0x7fff, 0x7fff, ms) == 0 || any;
+    }
+    return any;
+}
+
 } // namespace engine

@@ -25,6 +25,8 @@ public:
     // False when the event is not about input.
     bool translate(const SDL_Event& event, InputSystem& input);
     bool started() const { return subsystems_ != 0; }
+    // Rumbles every open pad that can, both motors at half strength; false when none could.
+    bool rumble(float seconds);
 
     static KeyCode keyCode(SDL_Keycode key);
 
