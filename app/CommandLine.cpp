@@ -32,15 +32,16 @@ std::string quoted(std::string_view text) {
 }
 
 // Fills `out` or returns the error text.
-std::string readNumber(std::string_view flag, std::string_view text, const NumberFlag& spec, long long& out) {
+std::string readNumber(std::string_view flag, std::string_view text, const NumberFlag& limits,
+                       long long& out) {
     long long value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec == std::errc::invalid_argument || ptr != end || text.empty()) {
-        return std::string(flag) + " expects " + spec.what + ", got " + quoted(text);
+        return std::string(flag) + " expects " + limits.what + ", got " + quoted(text);
     }
-    if (ec == std::errc::result_out_of_range || value < spec.min || value > spec.max) {
-        return std::string(flag) + " " + std::string(text) + " is out of range: expected " + spec.what;
+    if (ec == std::errc::result_out_of_range || value < limits.min || value > limits.max) {
+        return std::string(flag) + " " + std::string(text) + " is out of range: expected " + limits.what;
     }
     out = value;
     return {};
@@ -90,10 +91,10 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
             return fail("unknown flag " + quoted(flag));
         }
 
-        const NumberFlag* spec = flag == "--frames"  ? &framesFlag
-                                 : flag == "--scene" ? &sceneFlag
-                                 : flag == "--seed"  ? &seedFlag
-                                                     : nullptr;
+        const NumberFlag* limits = flag == "--frames"  ? &framesFlag
+                                   : flag == "--scene" ? &sceneFlag
+                                   : flag == "--seed"  ? &seedFlag
+                                                       : nullptr;
         // A following flag is taken as a forgotten value rather than as a value.
         std::string_view value;
         if (inlineValue) {
@@ -102,7 +103,7 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
             value = args[++i];
         } else {
             return fail(std::string(flag) + " needs a value: " +
-                        (spec     ? spec->what
+                        (limits   ? limits->what
                          : isFile ? "a file"
                                   : "a folder"));
         }
@@ -114,7 +115,7 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
             (flag == "--record" ? o.record : o.replay) = std::filesystem::path(value);
             continue;
         }
-        if (!spec) {
+        if (!limits) {
             if (value.empty()) {
                 return fail(std::string(flag) + " needs a value: a folder");
             }
@@ -122,7 +123,7 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
             continue;
         }
         long long number = 0;
-        if (std::string error = readNumber(flag, value, *spec, number); !error.empty()) {
+        if (std::string error = readNumber(flag, value, *limits, number); !error.empty()) {
             return fail(std::move(error));
         }
         if (flag == "--frames") {
