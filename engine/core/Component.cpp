@@ -52,6 +52,13 @@ void Component::lateUpdate() {
     Engine::current().refreshHooks(*this);
 }
 
+void Component::onTriggerEnter(Collider&) { contactHooks_ &= ~TriggerEnterHook; }
+void Component::onTriggerStay(Collider&) { contactHooks_ &= ~TriggerStayHook; }
+void Component::onTriggerExit(Collider&) { contactHooks_ &= ~TriggerExitHook; }
+void Component::onCollisionEnter(const Collision&) { contactHooks_ &= ~CollisionEnterHook; }
+void Component::onCollisionStay(const Collision&) { contactHooks_ &= ~CollisionStayHook; }
+void Component::onCollisionExit(const Collision&) { contactHooks_ &= ~CollisionExitHook; }
+
 SequenceHandle Component::startSequence(Sequence sequence) {
     return startSequence({}, std::move(sequence));
 }

@@ -41,6 +41,17 @@ public:
     // Enabled and on an object that is active in hierarchy.
     bool isActiveAndEnabled() const { return (flags_ & Live) != 0; }
 
+    // Contact hooks this component still uses; a default hook that ran clears its bit.
+    enum ContactHook : std::uint8_t {
+        TriggerEnterHook = 1 << 0,
+        TriggerStayHook = 1 << 1,
+        TriggerExitHook = 1 << 2,
+        CollisionEnterHook = 1 << 3,
+        CollisionStayHook = 1 << 4,
+        CollisionExitHook = 1 << 5,
+    };
+    bool usesContactHook(ContactHook hook) const { return (contactHooks_ & hook) != 0; }
+
     template <class T>
     T* getComponent() const;
 
@@ -77,12 +88,14 @@ protected:
     virtual void onApplicationPause(bool paused) { (void)paused; }
     virtual void onApplicationQuit() {}
     // Physics contacts, delivered in fixed steps (the controller hit inside a character move call).
-    virtual void onTriggerEnter(Collider& other) { (void)other; }
-    virtual void onTriggerStay(Collider& other) { (void)other; }
-    virtual void onTriggerExit(Collider& other) { (void)other; }
-    virtual void onCollisionEnter(const Collision& collision) { (void)collision; }
-    virtual void onCollisionStay(const Collision& collision) { (void)collision; }
-    virtual void onCollisionExit(const Collision& collision) { (void)collision; }
+    // The defaults mark the hook unused, so contacts are neither built nor delivered for it again (an
+    // override must not call them, as with update).
+    virtual void onTriggerEnter(Collider& other);
+    virtual void onTriggerStay(Collider& other);
+    virtual void onTriggerExit(Collider& other);
+    virtual void onCollisionEnter(const Collision& collision);
+    virtual void onCollisionStay(const Collision& collision);
+    virtual void onCollisionExit(const Collision& collision);
     virtual void onControllerColliderHit(const ControllerColliderHit& hit) { (void)hit; }
 
 private:
@@ -113,6 +126,7 @@ private:
     std::uint8_t flags_ = UsesFixedUpdate | UsesUpdate | UsesLateUpdate;
     std::uint32_t hookSlots_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};
     std::uint32_t pendingInvokes_ = 0;
+    std::uint8_t contactHooks_ = 0x3f;
     std::vector<SequenceHandle> sequences_;
 };
 

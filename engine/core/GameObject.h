@@ -69,6 +69,8 @@ public:
     T* getComponentInParent() const;
     std::vector<Component*> components() const;
     int componentCount() const { return static_cast<int>(components_.size()); }
+    // By index in attach order (0 is the Transform); for loops that must not allocate.
+    Component& componentAt(int index) const { return *components_[static_cast<std::size_t>(index)]; }
 
     // Calls by name -----------------------------------------------------------------------------
     // Calls the operation on every component of this object (disabled ones included), in component

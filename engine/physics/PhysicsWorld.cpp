@@ -747,17 +747,29 @@ void PhysicsWorld::dispatchContacts() {
     std::vector<Impl::Event> events = std::move(impl_->events);
     impl_->events.clear();
     const std::vector<ContactPoint>& points = impl_->points;
-    auto deliverTo = [](GameObject* go, auto&& call) {
+    // Only components that still use the hook are called; an object none of whose components do is
+    // skipped before its Collision record is built.
+    auto wants = [](GameObject* go, Component::ContactHook hook) {
+        if (!go || !go->activeInHierarchy()) {
+            return false;
+        }
+        for (int i = 0; i < go->componentCount(); ++i) {
+            if (go->componentAt(i).usesContactHook(hook)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto deliverTo = [](GameObject* go, Component::ContactHook hook, auto&& call) {
         if (!go || !go->activeInHierarchy()) {
             return;
         }
         Ref<GameObject> keep(go);
-        for (Component* c : go->components()) {
-            if (!keep) {
-                return;
-            }
-            if (c->has(Component::Awoken) && !c->has(Component::Destroyed)) {
-                call(*c);
+        // Index loop: handlers may add components, and each call may destroy this object.
+        for (int i = 0; keep && i < go->componentCount(); ++i) {
+            Component& c = go->componentAt(i);
+            if (c.usesContactHook(hook) && c.has(Component::Awoken) && !c.has(Component::Destroyed)) {
+                call(c);
             }
         }
     };
@@ -784,6 +796,22 @@ void PhysicsWorld::dispatchContacts() {
                 if (targets[0].get() != owner) {
                     targets[1] = owner;
                 }
+                const Component::ContactHook hook =
+                    triggers ? (e.phase == Impl::Phase::Enter  ? Component::TriggerEnterHook
+                                : e.phase == Impl::Phase::Stay ? Component::TriggerStayHook
+                                                               : Component::TriggerExitHook)
+                             : (e.phase == Impl::Phase::Enter  ? Component::CollisionEnterHook
+                                : e.phase == Impl::Phase::Stay ? Component::CollisionStayHook
+                                                               : Component::CollisionExitHook);
+                if (!wants(targets[0].get(), hook)) {
+                    targets[0] = nullptr;
+                }
+                if (!wants(targets[1].get(), hook)) {
+                    targets[1] = nullptr;
+                }
+                if (!targets[0] && !targets[1]) {
+                    continue;
+                }
                 const Ref<Collider> otherRef(other);
                 if (!triggers) {
                     collision.collider = other;
@@ -809,13 +837,13 @@ void PhysicsWorld::dispatchContacts() {
                         continue;
                     }
                     if (triggers) {
-                        deliverTo(target.get(), [&](Component& c) {
+                        deliverTo(target.get(), hook, [&](Component& c) {
                             e.phase == Impl::Phase::Enter  ? c.onTriggerEnter(*arg)
                             : e.phase == Impl::Phase::Stay ? c.onTriggerStay(*arg)
                                                            : c.onTriggerExit(*arg);
                         });
                     } else {
-                        deliverTo(target.get(), [&](Component& c) {
+                        deliverTo(target.get(), hook, [&](Component& c) {
                             e.phase == Impl::Phase::Enter  ? c.onCollisionEnter(collision)
                             : e.phase == Impl::Phase::Stay ? c.onCollisionStay(collision)
                                                            : c.onCollisionExit(collision);
