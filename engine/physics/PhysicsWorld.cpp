@@ -384,10 +384,17 @@ struct PhysicsWorld::Impl {
         }
         const float mass = body->kind == PhysicsBody::Kind::Dynamic ? rb.mass() : 0.0f;
         btVector3 inertia(0, 0, 0);
-        if (mass > 0 && !solids.empty()) {
-            compound->calculateLocalInertia(mass, inertia);
+        // One centred collider needs no compound: Bullet's direct shape pairs (box-box, ...) are much
+        // cheaper than compound ones.
+        if (solids.size() == 1 && solids.front()->shape().center == Vector3::zero()) {
+            body->shape = std::move(body->parts.front());
+            body->parts.clear();
+        } else {
+            body->shape = std::move(compound);
         }
-        body->shape = std::move(compound);
+        if (mass > 0 && !solids.empty()) {
+            body->shape->calculateLocalInertia(mass, inertia);
+        }
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body->shape.get(), inertia);
         info.m_startWorldTransform = poseOf(*body);
         auto object = std::make_unique<btRigidBody>(info);
