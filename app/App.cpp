@@ -11,6 +11,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputReplay.h"
 #include "engine/input/InputSystem.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/platform/PreferenceStore.h"
@@ -131,6 +132,7 @@ int App::run(const Options& options) {
     engine::DeviceServices::install(engine);
     engine::PreferenceStore::install(engine);
     engine::PhysicsWorld::install(engine);
+    engine::NavigationSystem::install(engine);
     engine::AnimSystem::install(engine, options.contentDir)
         .setCollisionWorld(std::make_shared<PhysicsParticleWorld>());
     engine::AudioSystem::install(engine);

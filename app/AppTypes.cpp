@@ -5,6 +5,7 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
 
@@ -17,6 +18,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
     engine::registerPhysicsTypes(types);
     engine::registerAnimTypes(types);
     engine::registerAudioTypes(types);
+    engine::registerNavTypes(types);
 }
 
 } // namespace app
