@@ -249,48 +249,44 @@ float ParticleSystem::particleAge(int i) const {
     return age_[static_cast<std::size_t>(i)];
 }
 
-float ParticleSystem::particleSize(int i) const {
-    const float t = lifeFraction(static_cast<std::size_t>(i));
-    const auto& keys = sizeOverLifetime;
-    if (keys.empty()) {
-        return startSize;
-    }
+namespace {
+// A piecewise-linear curve over life (keys sorted by time): held flat before the first key and after
+// the last.
+template <class Key, class Value, class Lerp>
+Value sampleOverLife(const std::vector<Key>& keys, float t, Value Key::*value, Lerp lerp) {
     std::size_t k = 0;
     while (k < keys.size() && keys[k].time <= t) {
         ++k;
     }
     if (k == 0) {
-        return startSize * keys.front().size;
+        return keys.front().*value;
     }
     if (k == keys.size()) {
-        return startSize * keys.back().size;
+        return keys.back().*value;
     }
-    const auto& a = keys[k - 1];
-    const auto& b = keys[k];
-    return startSize * Mathf::lerp(a.size, b.size, (t - a.time) / (b.time - a.time));
+    const Key& a = keys[k - 1];
+    const Key& b = keys[k];
+    return lerp(a.*value, b.*value, (t - a.time) / (b.time - a.time));
+}
+} // namespace
+
+float ParticleSystem::particleSize(int i) const {
+    if (sizeOverLifetime.empty()) {
+        return startSize;
+    }
+    const float t = lifeFraction(static_cast<std::size_t>(i));
+    return startSize * sampleOverLife(sizeOverLifetime, t, &ParticleSizeKey::size,
+                                      [](float a, float b, float u) { return Mathf::lerp(a, b, u); });
 }
 
 Color ParticleSystem::particleColor(int i) const {
-    const float t = lifeFraction(static_cast<std::size_t>(i));
-    const auto& keys = colorOverLifetime;
-    if (keys.empty()) {
+    if (colorOverLifetime.empty()) {
         return startColor;
     }
-    std::size_t k = 0;
-    while (k < keys.size() && keys[k].time <= t) {
-        ++k;
-    }
-    Color c;
-    if (k == 0) {
-        c = keys.front().color;
-    } else if (k == keys.size()) {
-        c = keys.back().color;
-    } else {
-        const auto& a = keys[k - 1];
-        const auto& b = keys[k];
-        c = Color::lerp(a.color, b.color, (t - a.time) / (b.time - a.time));
-    }
-    return startColor * c;
+    const float t = lifeFraction(static_cast<std::size_t>(i));
+    return startColor *
+           sampleOverLife(colorOverLifetime, t, &ParticleColorKey::color,
+                          [](const Color& a, const Color& b, float u) { return Color::lerp(a, b, u); });
 }
 
 } // namespace engine

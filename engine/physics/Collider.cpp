@@ -8,16 +8,11 @@
 namespace engine {
 
 namespace {
-
-// Colliders bring the physics module in on first use, so a scene with colliders simulates even when
-// the program did not install it explicitly.
+// Colliders and bodies bring the physics module in on first use, so a scene with them simulates even
+// when the program did not install it explicitly.
 PhysicsWorld& world() {
-    if (PhysicsWorld* w = PhysicsWorld::find()) {
-        return *w;
-    }
-    return PhysicsWorld::install(Engine::current());
+    return PhysicsWorld::findOrInstall();
 }
-
 } // namespace
 
 void Collider::setIsTrigger(bool trigger) {

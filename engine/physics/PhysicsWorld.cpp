@@ -725,6 +725,13 @@ PhysicsWorld* PhysicsWorld::find() {
     return engine ? engine->service<PhysicsWorld>() : nullptr;
 }
 
+PhysicsWorld& PhysicsWorld::findOrInstall() {
+    if (PhysicsWorld* w = find()) {
+        return *w;
+    }
+    return install(Engine::current());
+}
+
 void PhysicsWorld::simulate(float seconds) {
     if (seconds <= 0) {
         return;

@@ -34,6 +34,8 @@ public:
     static PhysicsWorld& install(Engine& engine);
     // The current engine's world, or null when the module is not installed.
     static PhysicsWorld* find();
+    // The current engine's world, installed on first use (colliders and bodies bring the module in).
+    static PhysicsWorld& findOrInstall();
 
     // One simulation step of `seconds` (the fixed step): game-side transform changes pushed in,
     // exactly one internal step, dynamic bodies' poses written back, contacts gathered.
