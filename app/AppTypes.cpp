@@ -8,6 +8,7 @@
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "game/GameTypes.h"
 
 namespace app {
 
@@ -19,6 +20,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
     engine::registerAnimTypes(types);
     engine::registerAudioTypes(types);
     engine::registerNavTypes(types);
+    game::registerGameTypes(types);
 }
 
 } // namespace app

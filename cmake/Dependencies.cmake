@@ -34,3 +34,22 @@ foreach(tgt nlohmann_json::nlohmann_json glm::glm fmt::fmt SDL2::SDL2 OpenAL::Op
     set_target_properties(${tgt} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_inc}")
   endif()
 endforeach()
+
+# Window-side and network libraries.
+find_package(CURL REQUIRED)                   # CURL::libcurl
+find_package(SDL2_image CONFIG REQUIRED)      # SDL2_image::SDL2_image
+find_package(SDL2_ttf CONFIG REQUIRED)        # SDL2_ttf::SDL2_ttf
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)  # OpenGL::OpenGL OpenGL::EGL
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)   # PkgConfig::IMGUI (static, SDL2 + OpenGL3 backends)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)       # PkgConfig::STB (implementations in -lstb)
+if(K9_BUILD_TESTS)
+  # A shared library on Debian: always through its pkg-config flags.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # PkgConfig::HTTPLIB
+endif()
+foreach(tgt CURL::libcurl SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf PkgConfig::IMGUI PkgConfig::STB)
+  get_target_property(_inc ${tgt} INTERFACE_INCLUDE_DIRECTORIES)
+  if(_inc)
+    set_target_properties(${tgt} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_inc}")
+  endif()
+endforeach()
