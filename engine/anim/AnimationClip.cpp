@@ -1,6 +1,6 @@
 #include "engine/anim/AnimationClip.h"
 
-#include "engine/anim/DataReader.h"
+#include "engine/data/DataReader.h"
 #include "engine/data/TextAsset.h"
 
 #include <algorithm>

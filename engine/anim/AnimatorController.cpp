@@ -1,6 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
-#include "engine/anim/DataReader.h"
+#include "engine/data/DataReader.h"
 #include "engine/data/TextAsset.h"
 
 #include <fmt/format.h>

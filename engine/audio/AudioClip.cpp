@@ -1,7 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/AudioDocument.h"
 #include "engine/audio/ClipSynthesizer.h"
-#include "engine/audio/DescriptionReader.h"
 
 #include <fmt/format.h>
 
@@ -26,7 +26,7 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
 std::shared_ptr<const AudioClip> AudioClip::load(const std::filesystem::path& audioDir,
                                                  const std::string& name) {
     std::string file;
-    std::optional<Json> document = DescriptionReader::readDocument(audioDir, name, kind, file);
+    std::optional<Json> document = readAudioDocument(audioDir, name, kind, file);
     if (!document) {
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #include "engine/audio/AudioMixer.h"
 
-#include "engine/audio/DescriptionReader.h"
+#include "engine/audio/AudioDocument.h"
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
@@ -19,7 +19,7 @@ bool isGroupName(std::string_view name) {
     return !name.empty() && name.size() <= 64 && name.find('/') == std::string_view::npos;
 }
 
-void readGroup(const DescriptionReader& r, int parent, int depth, std::vector<AudioMixer::Group>& out) {
+void readGroup(const DataReader& r, int parent, int depth, std::vector<AudioMixer::Group>& out) {
     if (parent < 0) {
         r.expectObject({"volume", "exposed", "children"});
     } else {
@@ -35,7 +35,8 @@ void readGroup(const DescriptionReader& r, int parent, int depth, std::vector<Au
         }
     }
     g.parent = parent;
-    g.volume = static_cast<float>(r.number("volume", 0, AudioMixer::MinDecibels, AudioMixer::MaxDecibels));
+    g.volume =
+        static_cast<float>(r.number<double>("volume", 0, AudioMixer::MinDecibels, AudioMixer::MaxDecibels));
     if (r.has("exposed")) {
         g.parameter = r.string("exposed", {});
         if (g.parameter.empty() || g.parameter.size() > MaxParameterLength) {
@@ -56,11 +57,11 @@ void readGroup(const DescriptionReader& r, int parent, int depth, std::vector<Au
     }
     const int self = static_cast<int>(out.size());
     out.push_back(std::move(g));
-    const std::vector<DescriptionReader> children = r.array("children", AudioMixer::MaxGroups);
+    const std::vector<DataReader> children = r.array("children", AudioMixer::MaxGroups);
     if (!children.empty() && depth >= MaxDepth) {
         r.failAt("children", fmt::format("groups nest at most {} deep", MaxDepth));
     }
-    for (const DescriptionReader& child : children) {
+    for (const DataReader& child : children) {
         readGroup(child, self, depth + 1, out);
     }
 }
@@ -162,7 +163,7 @@ float AudioMixer::groupGain(int group) const {
 std::shared_ptr<const AudioMixer> AudioMixer::load(const std::filesystem::path& audioDir,
                                                    const std::string& name) {
     std::string file;
-    std::optional<Json> document = DescriptionReader::readDocument(audioDir, name, kind, file);
+    std::optional<Json> document = readAudioDocument(audioDir, name, kind, file);
     if (!document) {
         return nullptr;
     }
@@ -171,11 +172,9 @@ std::shared_ptr<const AudioMixer> AudioMixer::load(const std::filesystem::path& 
 
 std::shared_ptr<const AudioMixer> AudioMixer::fromJson(std::string name, const Json& document,
                                                        const std::string& file) {
-    const DescriptionReader top(file, document);
+    const DataReader top(document, file);
     top.expectObject({"kind", "master"});
-    if (top.has("kind") && top.string("kind", {}) != kind) {
-        top.failAt("kind", fmt::format("expected \"{}\"", kind));
-    }
+    checkAudioKind(top, kind);
     std::vector<Group> groups;
     if (auto master = top.object("master")) {
         readGroup(*master, -1, 0, groups);

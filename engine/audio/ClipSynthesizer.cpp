@@ -1,6 +1,6 @@
 #include "engine/audio/ClipSynthesizer.h"
 
-#include "engine/audio/DescriptionReader.h"
+#include "engine/audio/AudioDocument.h"
 
 #include <fmt/format.h>
 
@@ -31,7 +31,7 @@ const std::array<std::pair<std::string_view, FilterType>, 3> filterNames = {
      {"bandpass", FilterType::BandPass}}};
 
 template <class T, std::size_t N>
-T byName(const DescriptionReader& r, std::string_view key,
+T byName(const DataReader& r, std::string_view key,
          const std::array<std::pair<std::string_view, T>, N>& names, T fallback) {
     if (!r.has(key)) {
         return fallback;
@@ -49,8 +49,8 @@ T byName(const DescriptionReader& r, std::string_view key,
 }
 
 // A pitch given by note name ("C#5") or in Hz.
-double readPitch(const DescriptionReader& note, std::string_view key, double nyquist) {
-    const Json& j = note.value()[std::string(key)];
+double readPitch(const DataReader& note, std::string_view key, double nyquist) {
+    const Json& j = note.at(key).json();
     double hz = 0;
     if (j.is_string()) {
         const auto f = ClipSynthesizer::noteFrequency(j.get<std::string>());
@@ -60,7 +60,7 @@ double readPitch(const DescriptionReader& note, std::string_view key, double nyq
         }
         hz = *f;
     } else {
-        hz = note.number(key, 0, 0, 1e9);
+        hz = note.number<double>(key, 0, 0, 1e9);
     }
     if (hz < ClipSynthesizer::MinNoteFrequency || hz > nyquist) {
         note.failAt(key, fmt::format("{:.1f} Hz is outside {} to {} Hz (half the sample rate)", hz,
@@ -69,18 +69,17 @@ double readPitch(const DescriptionReader& note, std::string_view key, double nyq
     return hz;
 }
 
-ClipSynthesizer::Modulation readModulation(const DescriptionReader& track, std::string_view key,
-                                           double maxDepth) {
+ClipSynthesizer::Modulation readModulation(const DataReader& track, std::string_view key, double maxDepth) {
     ClipSynthesizer::Modulation m;
     if (auto r = track.object(key)) {
         r->expectObject({"rate", "depth"});
-        m.rate = r->requiredNumber("rate", 0, 50);
-        m.depth = r->requiredNumber("depth", 0, maxDepth);
+        m.rate = r->requiredNumber<double>("rate", 0, 50);
+        m.depth = r->requiredNumber<double>("depth", 0, maxDepth);
     }
     return m;
 }
 
-ClipSynthesizer::Track readTrack(const DescriptionReader& r, int sampleRate) {
+ClipSynthesizer::Track readTrack(const DataReader& r, int sampleRate) {
     const double nyquist = sampleRate / 2.0;
     ClipSynthesizer::Track t;
     r.expectObject(
@@ -89,16 +88,16 @@ ClipSynthesizer::Track readTrack(const DescriptionReader& r, int sampleRate) {
     if (r.has("duty") && t.wave != Wave::Square) {
         r.failAt("duty", "only square waves have a duty cycle");
     }
-    t.duty = r.number("duty", 0.5, 0.01, 0.99);
-    t.volume = r.number("volume", 1, 0, 1);
-    t.pan = r.number("pan", 0, -1, 1);
-    t.start = r.number("start", 0, 0, ClipSynthesizer::MaxLength);
+    t.duty = r.number<double>("duty", 0.5, 0.01, 0.99);
+    t.volume = r.number<double>("volume", 1, 0, 1);
+    t.pan = r.number<double>("pan", 0, -1, 1);
+    t.start = r.number<double>("start", 0, 0, ClipSynthesizer::MaxLength);
     if (auto e = r.object("envelope")) {
         e->expectObject({"attack", "decay", "sustain", "release"});
-        t.envelope.attack = e->number("attack", t.envelope.attack, 0, 10);
-        t.envelope.decay = e->number("decay", t.envelope.decay, 0, 10);
-        t.envelope.sustain = e->number("sustain", t.envelope.sustain, 0, 1);
-        t.envelope.release = e->number("release", t.envelope.release, 0, 10);
+        t.envelope.attack = e->number<double>("attack", t.envelope.attack, 0, 10);
+        t.envelope.decay = e->number<double>("decay", t.envelope.decay, 0, 10);
+        t.envelope.sustain = e->number<double>("sustain", t.envelope.sustain, 0, 1);
+        t.envelope.release = e->number<double>("release", t.envelope.release, 0, 10);
     }
     t.vibrato = readModulation(r, "vibrato", 12);
     t.tremolo = readModulation(r, "tremolo", 1);
@@ -108,19 +107,20 @@ ClipSynthesizer::Track readTrack(const DescriptionReader& r, int sampleRate) {
             f->failAt("type", "is required (lowpass, highpass or bandpass)");
         }
         t.filter.type = byName(*f, "type", filterNames, FilterType::None);
-        t.filter.cutoff = f->requiredNumber("cutoff", ClipSynthesizer::MinNoteFrequency, nyquist * 0.95);
-        t.filter.q = f->number("q", t.filter.q, 0.1, 20);
+        t.filter.cutoff =
+            f->requiredNumber<double>("cutoff", ClipSynthesizer::MinNoteFrequency, nyquist * 0.95);
+        t.filter.q = f->number<double>("q", t.filter.q, 0.1, 20);
     }
     if (!r.has("notes")) {
         r.failAt("notes", "is required (a track plays a list of notes)");
     }
     const bool noise = t.wave == Wave::Noise;
-    for (const DescriptionReader& n : r.array("notes", ClipSynthesizer::MaxNotesPerTrack)) {
+    for (const DataReader& n : r.array("notes", ClipSynthesizer::MaxNotesPerTrack)) {
         ClipSynthesizer::Note note;
         if (n.has("rest")) {
             n.expectObject({"rest"});
             note.rest = true;
-            note.duration = n.number("rest", 0, 0, ClipSynthesizer::MaxLength);
+            note.duration = n.number<double>("rest", 0, 0, ClipSynthesizer::MaxLength);
             t.notes.push_back(note);
             continue;
         }
@@ -139,10 +139,10 @@ ClipSynthesizer::Track readTrack(const DescriptionReader& r, int sampleRate) {
                 note.slideTo = readPitch(n, "slideTo", nyquist);
             }
         }
-        note.duration = n.requiredNumber("duration", 0, ClipSynthesizer::MaxLength);
-        note.hold = n.number("hold", note.duration, 0, ClipSynthesizer::MaxLength);
-        note.volume = n.number("volume", 1, 0, 1);
-        note.release = n.number("release", -1, 0, 10);
+        note.duration = n.requiredNumber<double>("duration", 0, ClipSynthesizer::MaxLength);
+        note.hold = n.number<double>("hold", note.duration, 0, ClipSynthesizer::MaxLength);
+        note.volume = n.number<double>("volume", 1, 0, 1);
+        note.release = n.number<double>("release", -1, 0, 10);
         t.notes.push_back(note);
     }
     if (t.notes.empty()) {
@@ -333,30 +333,28 @@ std::optional<double> ClipSynthesizer::noteFrequency(std::string_view name) {
 }
 
 ClipSynthesizer::Description ClipSynthesizer::parse(const Json& document, const std::string& file) {
-    const DescriptionReader top(file, document);
+    const DataReader top(document, file);
     top.expectObject({"kind", "sampleRate", "channels", "peak", "length", "loop", "seed", "tracks"});
-    if (top.has("kind") && top.string("kind", {}) != AudioClip::kind) {
-        top.failAt("kind", fmt::format("expected \"{}\"", AudioClip::kind));
-    }
+    checkAudioKind(top, AudioClip::kind);
     Description d;
     d.frequency = static_cast<int>(
         top.integer("sampleRate", d.frequency, AudioClip::MinFrequency, AudioClip::MaxFrequency));
     d.channels = static_cast<int>(top.integer("channels", d.channels, 1, 2));
-    d.peak = top.number("peak", d.peak, 0, 1);
+    d.peak = top.number<double>("peak", d.peak, 0, 1);
     if (top.has("length")) {
-        d.length = top.number("length", 0, 0.001, MaxLength);
+        d.length = top.number<double>("length", 0, 0.001, MaxLength);
     }
     d.loop = top.boolean("loop", false);
     d.seed = static_cast<std::uint32_t>(top.integer("seed", d.seed, 0, 0xffffffffLL));
     if (!top.has("tracks")) {
         top.failAt("tracks", "is required (a clip is made of tracks of notes)");
     }
-    const std::vector<DescriptionReader> tracks = top.array("tracks", MaxTracks);
+    const std::vector<DataReader> tracks = top.array("tracks", MaxTracks);
     if (tracks.empty()) {
         top.failAt("tracks", "is empty");
     }
     double sounding = 0;
-    for (const DescriptionReader& r : tracks) {
+    for (const DataReader& r : tracks) {
         Track t = readTrack(r, d.frequency);
         if (t.pan != 0 && d.channels == 1) {
             r.failAt("pan", "needs a stereo clip (\"channels\": 2)");

@@ -240,6 +240,16 @@ TEST_F(AnimatorTest, ControllerErrorsNameTheFileAndTheKey) {
         {R"({"layers": [{"name": "L", "defaultState": "X", "states": {"S": {}}}]})",
          "layers[0].defaultState: no state named \"X\""},
         {R"({"layers": [{"name": "L", "weight": 0.5, "states": {"S": {}}}]})", "layers[0].weight"},
+        {R"({"parameters": {"f": {"type": "float", "default": 1e39}}, "layers": []})",
+         "parameters.f.default: 1e+39 is out of range"},
+        {R"({"parameters": {"i": {"type": "int", "default": 2.5}}, "layers": []})",
+         "parameters.i.default: expected a whole number, got the number 2.5"},
+        {R"({"parameters": {"i": {"type": "int", "default": 3000000000}}, "layers": []})",
+         "parameters.i.default: 3000000000 is out of range"},
+        {R"({"layers": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, )"
+         R"(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, )"
+         R"(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})", // 65 layers
+         "layers: expected at most 64 elements, got 65"},
     };
     for (const Case& c : cases) {
         try {
@@ -265,7 +275,9 @@ TEST_F(AnimatorTest, ClipErrorsNameTheFileAndTheKey) {
          "tracks.A.rotation[0][1]: a zero quaternion"},
         {R"({"tracks": {"A": {"position": [[0, [0, 0, 0]]]}}})", "the clip has no length"},
         {R"({"length": 1, "tracks": {"A": {}}})", "tracks.A: a track needs"},
-        {R"({"length": "1", "tracks": {}})", "length: expected a number, got a string"},
+        {R"({"tracks": {"A": {"scale": [[0]]}}})", "tracks.A.scale[0]: expected 2 elements, got 1"},
+        {R"({"tracks": {"A": {"scale": []}}})", "tracks.A.scale: expected at least 1 elements, got 0"},
+        {R"({"length": "1", "tracks": {}})", "length: expected a number, got the string \"1\""},
     };
     for (const Case& c : cases) {
         try {

@@ -1,0 +1,42 @@
+#include "engine/audio/AudioDocument.h"
+
+#include "engine/core/FieldCodec.h"
+#include "engine/data/TextAsset.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+
+std::optional<Json> readAudioDocument(const std::filesystem::path& audioDir, const std::string& name,
+                                      std::string_view kind, std::string& file) {
+    if (!isPlainName(name)) {
+        throw LoadError(
+            fmt::format("\"{}\" is not a valid {} name (letters, digits, space, '_', '-' and '.')",
+                        name.substr(0, 200), kind));
+    }
+    const std::filesystem::path path = audioDir / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
+    file = path.string();
+    Json document = DataReader::readFile(path);
+    const DataReader top(document, file);
+    if (!document.is_object()) {
+        top.fail(fmt::format("expected an object with \"kind\": \"{}\", got {}", kind,
+                             detail::jsonKind(document)));
+    }
+    const std::string actual = top.requiredString("kind");
+    if (actual != kind) {
+        top.failAt("kind", fmt::format("this file describes a {}, not a {}", actual, kind));
+    }
+    return document;
+}
+
+void checkAudioKind(const DataReader& top, std::string_view kind) {
+    if (top.has("kind") && top.string("kind", {}) != kind) {
+        top.failAt("kind", fmt::format("expected \"{}\"", kind));
+    }
+}
+
+} // namespace engine
