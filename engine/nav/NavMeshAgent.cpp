@@ -34,7 +34,10 @@ bool refuseNegative(const NavMeshAgent& agent, const char* what, float value, bo
 
 bool NavMeshAgent::valid(const char* operation) const {
     if (isActiveAndEnabled()) {
-        system().ensureBuilt();
+        NavigationSystem& nav = system();
+        nav.ensureBuilt();
+        // Getters see a transform moved earlier in the frame too; components are never const objects.
+        nav.syncMoved(const_cast<NavMeshAgent&>(*this));
         if (crowdIndex_ >= 0) {
             return true;
         }
@@ -49,6 +52,16 @@ bool NavMeshAgent::setDestination(const Vector3& target) {
         return false;
     }
     return system().requestMove(*this, target);
+}
+
+void NavMeshAgent::setUpdatePosition(bool update) {
+    if (update && !updatePosition_ && crowdIndex_ >= 0) {
+        if (NavigationSystem* nav = NavigationSystem::find()) {
+            transform().setPosition(nav->agentPosition(*this));
+            writtenPosition_ = transform().position();
+        }
+    }
+    updatePosition_ = update;
 }
 
 void NavMeshAgent::setSpeed(float metresPerSecond) {
@@ -174,15 +187,21 @@ void NavMeshAgent::onDisable() {
 
 void NavMeshAgent::afterMove(float seconds) {
     NavigationSystem& nav = system();
+    Transform& t = transform();
     if (updatePosition_) {
-        transform().setPosition(nav.agentPosition(*this));
+        t.setPosition(nav.agentPosition(*this));
+        writtenPosition_ = t.position();
+    }
+    if (!updateRotation_) {
+        return;
     }
     const Vector3 v = nav.agentVelocity(*this);
-    const Vector3 flat{v.x, 0, v.z};
-    if (updateRotation_ && flat.sqrMagnitude() > 1e-4f) {
-        const Quaternion facing = Quaternion::lookRotation(flat);
-        transform().setRotation(
-            Quaternion::rotateTowards(transform().rotation(), facing, angularSpeed_ * seconds));
+    const Quaternion current = t.rotation();
+    const Vector3 up = updateUpAxis_ ? Vector3::up() : current * Vector3::up();
+    const Vector3 ahead = Vector3::projectOnPlane(v, up);
+    if (ahead.sqrMagnitude() > 1e-4f) {
+        t.setRotation(
+            Quaternion::rotateTowards(current, Quaternion::lookRotation(ahead, up), angularSpeed_ * seconds));
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // An object that walks the navigation mesh. While live (enabled, object active) and placed on the
 // mesh it follows a path to its destination; the navigation system moves it once per frame with
-// scaled deltaTime and writes the transform (see updatePosition, updateRotation). Moving the
-// transform directly does not move the agent: use warp.
+// scaled deltaTime and writes the transform (see updatePosition, updateRotation). While
+// updatePosition is on, game code moving the transform teleports the agent like warp, except that it
+// keeps heading for its destination; the move is seen at the next path operation or frame.
 //
 // Path operations (setDestination, isStopped, remainingDistance, pathPending, resetPath, velocity)
 // on an agent that is not live or not placed log an error ("only valid on an active agent placed
@@ -11,7 +12,8 @@
 // re-enabling places it at the nearest mesh point with no path.
 //
 // Scene data fields: "speed" (m/s, >= 0), "acceleration" (m/s², > 0), "angularSpeed" (degrees/s,
-// >= 0), "stoppingDistance" (m, >= 0), "updatePosition", "updateRotation" (bool).
+// >= 0), "stoppingDistance" (m, >= 0), "updatePosition", "updateRotation", "updateUpAxis" (bool,
+// all true by default).
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -36,10 +38,18 @@ public:
     void setAngularSpeed(float degreesPerSecond);
     float stoppingDistance() const { return stoppingDistance_; }
     void setStoppingDistance(float metres);
+    // Whether the simulated position is written to the transform. Turning it back on moves the
+    // transform to the simulated position.
     bool updatePosition() const { return updatePosition_; }
-    void setUpdatePosition(bool update) { updatePosition_ = update; }
+    void setUpdatePosition(bool update);
+    // Whether the transform turns toward the movement, at most angularSpeed.
     bool updateRotation() const { return updateRotation_; }
     void setUpdateRotation(bool update) { updateRotation_ = update; }
+    // Our meshes are built with world +y up. True: that turn also brings the transform's up axis to
+    // +y (the object stands upright on the mesh). False: the turn is only about the transform's own
+    // up axis, so a tilt game code gave the object stays.
+    bool updateUpAxis() const { return updateUpAxis_; }
+    void setUpdateUpAxis(bool update) { updateUpAxis_ = update; }
 
     // Halts movement along the current path and keeps it; false resumes. A new destination does not
     // clear it.
@@ -69,6 +79,7 @@ public:
         d.field("stoppingDistance", &NavMeshAgent::stoppingDistance_);
         d.field("updatePosition", &NavMeshAgent::updatePosition_);
         d.field("updateRotation", &NavMeshAgent::updateRotation_);
+        d.field("updateUpAxis", &NavMeshAgent::updateUpAxis_);
     }
 
 protected:
@@ -89,11 +100,14 @@ private:
     float stoppingDistance_ = 0.0f;
     bool updatePosition_ = true;
     bool updateRotation_ = true;
+    bool updateUpAxis_ = true;
     bool stopped_ = false;
     bool hasDestination_ = false;
     Vector3 destination_;
     mutable float lastRemaining_ = std::numeric_limits<float>::infinity();
     int crowdIndex_ = -1;
+    // The transform position the agent last wrote; any other value was set by game code.
+    Vector3 writtenPosition_;
 };
 
 } // namespace engine

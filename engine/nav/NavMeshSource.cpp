@@ -23,6 +23,11 @@ void NavMeshSource::setSize(const Vector3& size) {
     changed();
 }
 
+void NavMeshSource::setFromColliders(bool fromColliders) {
+    fromColliders_ = fromColliders;
+    changed();
+}
+
 Vector3 NavMeshSource::worldMin() const {
     const Vector3 s = Vector3::scale(size_, transform().lossyScale());
     const Vector3 half{std::fabs(s.x) / 2, std::fabs(s.y) / 2, std::fabs(s.z) / 2};

@@ -1,11 +1,18 @@
 #pragma once
-// Marks an object as static geometry for the navigation mesh: an axis-aligned box centred on the
-// object's position (its rotation is ignored), sized `size` times the object's lossy scale.
-// A Walkable box is ground agents may stand on (its top face); an Obstacle box is solid: no mesh
-// inside or on top of it, and agents keep their radius away from its sides.
-// Enabling, disabling or changing a source makes the mesh rebuild before its next use.
+// Marks an object as navigation-static: geometry the navigation mesh is built from. Either an
+// axis-aligned box centred on the object's position (its rotation is ignored), sized `size` times the
+// object's lossy scale; or, with fromColliders, the shapes of the live, non-trigger colliders (box,
+// sphere, capsule, mesh) on the object and its descendants, placed as physics places them, so the
+// level's geometry is authored once. A descendant with a NavMeshSource of its own is left to it.
+// Walkable geometry is ground agents may stand on (its upward faces no steeper than the mesh's
+// maxSlope); Obstacle geometry is solid: no mesh inside or on top of it, and agents keep their radius
+// away from its sides (a mesh obstacle is solid below each of its triangles).
+// Enabling, disabling or changing a source makes the mesh rebuild before its next use; the geometry
+// is read at that build, so moving a source or editing its colliders afterwards needs a changed
+// source (or NavigationSystem::markDirty) to show.
 //
-// Scene data fields: "kind" ("Walkable" or "Obstacle"), "size" (Vector3, local units, each > 0).
+// Scene data fields: "kind" ("Walkable" or "Obstacle"), "size" (Vector3, local units, each > 0;
+// unused with fromColliders), "fromColliders" (bool, default false).
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
@@ -28,6 +35,8 @@ public:
     Vector3 size() const { return size_; }
     // Components <= 0 are refused with an error.
     void setSize(const Vector3& size);
+    bool fromColliders() const { return fromColliders_; }
+    void setFromColliders(bool fromColliders);
 
     // World-space box corners (the object's position and lossy scale applied).
     Vector3 worldMin() const;
@@ -37,6 +46,7 @@ public:
     static void describe(D& d) {
         d.field("kind", &NavMeshSource::kind_);
         d.field("size", &NavMeshSource::size_);
+        d.field("fromColliders", &NavMeshSource::fromColliders_);
     }
 
 protected:
@@ -48,6 +58,7 @@ private:
 
     NavSourceKind kind_ = NavSourceKind::Walkable;
     Vector3 size_{1, 1, 1};
+    bool fromColliders_ = false;
 };
 
 } // namespace engine

@@ -4,7 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSource.h"
 
 #include <DetourCommon.h>
@@ -17,12 +19,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
 namespace {
 
 constexpr int kMaxPathPolys = 256;
+// Part of every cache key: bumped whenever the build below would make a different mesh from the
+// same input.
+constexpr std::uint64_t kBuildVersion = 1;
 constexpr unsigned short kWalkFlag = 1;
 
 struct RecastDeleter {
@@ -37,28 +43,6 @@ struct RecastDeleter {
 };
 template <class T>
 using Owned = std::unique_ptr<T, RecastDeleter>;
-
-struct Geometry {
-    std::vector<float> verts;
-    std::vector<int> tris;
-};
-
-// Twelve triangles wound so that the top face points up for Recast.
-void addBox(Geometry& g, const Vector3& mn, const Vector3& mx) {
-    const int base = static_cast<int>(g.verts.size() / 3);
-    for (int i = 0; i < 8; ++i) {
-        g.verts.push_back((i & 1) ? mx.x : mn.x);
-        g.verts.push_back((i & 2) ? mx.y : mn.y);
-        g.verts.push_back((i & 4) ? mx.z : mn.z);
-    }
-    static constexpr int faces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 2, 3}, {0, 3, 1},
-                                         {4, 5, 7}, {4, 7, 6}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    for (const auto& tri : faces) {
-        for (int k : tri) {
-            g.tris.push_back(base + k);
-        }
-    }
-}
 
 Vector3 toVector(const float* p) {
     return {p[0], p[1], p[2]};
@@ -112,95 +96,47 @@ struct NavigationSystem::Impl {
         }
         return out;
     }
+    // Takes the tile data (also on failure) and makes mesh, query and crowd from it.
+    const char* adopt(unsigned char* data, int size, const Settings& st) {
+        Owned<dtNavMesh> m(dtAllocNavMesh());
+        if (!m || dtStatusFailed(m->init(data, size, DT_TILE_FREE_DATA))) {
+            dtFree(data);
+            return "navigation mesh init";
+        }
+        Owned<dtNavMeshQuery> q(dtAllocNavMeshQuery());
+        Owned<dtCrowd> c(dtAllocCrowd());
+        if (!q || !c || dtStatusFailed(q->init(m.get(), 2048)) ||
+            !c->init(st.maxAgents, st.agentRadius, m.get())) {
+            return "query or crowd init";
+        }
+        mesh = std::move(m);
+        query = std::move(q);
+        crowd = std::move(c);
+        return nullptr;
+    }
 };
 
-NavigationSystem::NavigationSystem(const Settings& settings)
-    : settings_(settings), impl_(std::make_unique<Impl>()) {
-    impl_->filter.setIncludeFlags(kWalkFlag);
+namespace {
+
+// What of the settings is baked into the mesh, with the build's own version.
+std::uint64_t settingsKey(const NavigationSystem::Settings& st) {
+    const float baked[] = {st.agentRadius, st.agentHeight, st.agentClimb,
+                           st.maxSlope,    st.cellSize,    st.cellHeight};
+    std::uint64_t h = kBuildVersion * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(DT_NAVMESH_VERSION);
+    for (float f : baked) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 0x100000001B3ull;
+    }
+    return h;
 }
 
-NavigationSystem::~NavigationSystem() {
-    for (NavMeshAgent* a : agents_) {
-        a->crowdIndex_ = -1;
-    }
-}
-
-NavigationSystem& NavigationSystem::install(Engine& engine) {
-    return install(engine, Settings{});
-}
-
-NavigationSystem& NavigationSystem::install(Engine& engine, const Settings& settings) {
-    if (NavigationSystem* existing = engine.service<NavigationSystem>()) {
-        return *existing;
-    }
-    NavigationSystem& nav = engine.setService(std::make_unique<NavigationSystem>(settings));
-    Engine* owner = &engine;
-    engine.addSystem(SystemPhase::Animate, "navigation", [owner] {
-        if (NavigationSystem* n = owner->service<NavigationSystem>()) {
-            n->update(owner->clock().deltaTime());
-        }
-    });
-    return nav;
-}
-
-NavigationSystem* NavigationSystem::find() {
-    Engine* engine = Engine::currentOrNull();
-    return engine ? engine->service<NavigationSystem>() : nullptr;
-}
-
-bool NavigationSystem::hasMesh() const {
-    return impl_->mesh != nullptr;
-}
-
-void NavigationSystem::ensureBuilt() {
-    if (dirty_) {
-        build();
-    }
-}
-
-bool NavigationSystem::build() {
-    dirty_ = false;
-    const auto started = std::chrono::steady_clock::now();
-    // Agents keep their place across the rebuild but lose their paths.
-    std::vector<std::pair<NavMeshAgent*, Vector3>> replace;
-    for (NavMeshAgent* a : agents_) {
-        replace.emplace_back(a, a->nextPosition());
-        a->crowdIndex_ = -1;
-        a->hasDestination_ = false;
-    }
-    impl_->crowd.reset();
-    impl_->query.reset();
-    impl_->mesh.reset();
-
-    Geometry geo;
-    std::vector<std::pair<Vector3, Vector3>> obstacles;
-    bool anyWalkable = false;
-    bool anySource = false;
-    for (NavMeshSource* s : findObjectsOfType<NavMeshSource>()) {
-        if (!s->isActiveAndEnabled()) {
-            continue;
-        }
-        anySource = true;
-        addBox(geo, s->worldMin(), s->worldMax());
-        if (s->kind() == NavSourceKind::Obstacle) {
-            obstacles.emplace_back(s->worldMin(), s->worldMax());
-        } else {
-            anyWalkable = true;
-        }
-    }
-    if (!anySource) {
-        // A scene without navigation: nothing to build, and nothing wrong.
-        return false;
-    }
-    if (!anyWalkable) {
-        Log::error("navigation mesh: no walkable NavMeshSource among the {} live sources; no mesh built",
-                   obstacles.size());
-        return false;
-    }
-
-    const Settings& st = settings_;
-    const int nv = static_cast<int>(geo.verts.size() / 3);
-    const int nt = static_cast<int>(geo.tris.size() / 3);
+// Runs Recast on the geometry; on success `data` is Detour tile data (dtAlloc'd) and the result null,
+// otherwise the result names the step that failed.
+const char* rasterize(const NavigationSystem::Settings& st, const NavGeometry& geo, unsigned char*& data,
+                      int& dataSize) {
+    const int nv = geo.vertexCount();
+    const int nt = geo.triangleCount();
     rcContext ctx(false);
     rcConfig cfg{};
     cfg.cs = st.cellSize;
@@ -226,98 +162,215 @@ bool NavigationSystem::build() {
     Owned<rcPolyMesh> pmesh(rcAllocPolyMesh());
     Owned<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
     std::vector<unsigned char> areas(static_cast<std::size_t>(nt), RC_NULL_AREA);
-    const char* failedStep = nullptr;
     if (!rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-        failedStep = "heightfield";
+        return "heightfield";
     }
-    if (!failedStep) {
-        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nv, geo.tris.data(), nt,
-                                areas.data());
-        if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), areas.data(), nt, *hf,
-                                  cfg.walkableClimb)) {
-            failedStep = "rasterize";
-        }
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nv, geo.tris.data(), nt,
+                            areas.data());
+    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), areas.data(), nt, *hf,
+                              cfg.walkableClimb)) {
+        return "rasterize";
     }
-    if (!failedStep) {
-        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-        if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) {
-            failedStep = "compact heightfield";
-        }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) {
+        return "compact heightfield";
     }
-    if (!failedStep) {
-        // Triangles are only surfaces: without this, the ground inside a closed box stays walkable.
-        // Marked before erosion so agents also keep their radius away from the obstacle.
-        for (const auto& [mn, mx] : obstacles) {
-            const float bmin[3] = {mn.x, mn.y - cfg.ch, mn.z};
-            const float bmax[3] = {mx.x, mx.y + st.agentClimb + cfg.ch, mx.z};
+    hf.reset();
+    // Triangles are only surfaces: without this, the ground inside a closed solid stays walkable.
+    // Marked before erosion so agents also keep their radius away from the obstacle.
+    for (const NavGeometry::Solid& solid : geo.solids) {
+        const float low = solid.min.y - cfg.ch;
+        const float high = solid.max.y + st.agentClimb + cfg.ch;
+        if (solid.box) {
+            const float bmin[3] = {solid.min.x, low, solid.min.z};
+            const float bmax[3] = {solid.max.x, high, solid.max.z};
             rcMarkBoxArea(&ctx, bmin, bmax, RC_NULL_AREA, *chf);
+        } else {
+            rcMarkConvexPolyArea(&ctx, solid.outline.data(), static_cast<int>(solid.outline.size() / 3), low,
+                                 high, RC_NULL_AREA, *chf);
         }
-        if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
-            !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-            failedStep = "regions";
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
+        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        return "regions";
+    }
+    if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+        return "contours";
+    }
+    if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+        return "polygon mesh";
+    }
+    if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+        return "detail mesh";
+    }
+    if (pmesh->npolys == 0) {
+        return "polygon mesh (no walkable area left after the agent radius)";
+    }
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    }
+    dtNavMeshCreateParams p{};
+    p.verts = pmesh->verts;
+    p.vertCount = pmesh->nverts;
+    p.polys = pmesh->polys;
+    p.polyAreas = pmesh->areas;
+    p.polyFlags = pmesh->flags;
+    p.polyCount = pmesh->npolys;
+    p.nvp = pmesh->nvp;
+    p.detailMeshes = dmesh->meshes;
+    p.detailVerts = dmesh->verts;
+    p.detailVertsCount = dmesh->nverts;
+    p.detailTris = dmesh->tris;
+    p.detailTriCount = dmesh->ntris;
+    p.walkableHeight = st.agentHeight;
+    p.walkableRadius = st.agentRadius;
+    p.walkableClimb = st.agentClimb;
+    rcVcopy(p.bmin, pmesh->bmin);
+    rcVcopy(p.bmax, pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    if (!dtCreateNavMeshData(&p, &data, &dataSize)) {
+        data = nullptr;
+        return "navigation data (too many vertices?)";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+NavigationSystem::NavigationSystem(const Settings& settings)
+    : settings_(settings), impl_(std::make_unique<Impl>()) {
+    impl_->filter.setIncludeFlags(kWalkFlag);
+}
+
+NavigationSystem::~NavigationSystem() {
+    for (NavMeshAgent* a : agents_) {
+        a->crowdIndex_ = -1;
+    }
+}
+
+NavigationSystem& NavigationSystem::install(Engine& engine) {
+    return install(engine, Settings{});
+}
+
+NavigationSystem& NavigationSystem::install(Engine& engine, const Settings& settings) {
+    if (NavigationSystem* existing = engine.service<NavigationSystem>()) {
+        return *existing;
+    }
+    NavigationSystem& nav = engine.setService(std::make_unique<NavigationSystem>(settings));
+    if (!engine.config().userDataDir.empty()) {
+        nav.setCacheDirectory(engine.config().userDataDir / "cache" / "navmesh");
+    }
+    Engine* owner = &engine;
+    engine.addSystem(SystemPhase::Animate, "navigation", [owner] {
+        if (NavigationSystem* n = owner->service<NavigationSystem>()) {
+            n->update(owner->clock().deltaTime());
+        }
+    });
+    return nav;
+}
+
+NavigationSystem* NavigationSystem::find() {
+    Engine* engine = Engine::currentOrNull();
+    return engine ? engine->service<NavigationSystem>() : nullptr;
+}
+
+void NavigationSystem::setCacheDirectory(const std::filesystem::path& directory) {
+    cache_ = directory.empty() ? nullptr : std::make_unique<NavMeshCache>(directory);
+}
+
+std::filesystem::path NavigationSystem::cacheDirectory() const {
+    return cache_ ? cache_->directory() : std::filesystem::path{};
+}
+
+std::filesystem::path NavigationSystem::cacheFile(std::uint64_t key) const {
+    return cache_ ? cache_->fileFor(key) : std::filesystem::path{};
+}
+
+dtCrowd* NavigationSystem::detourCrowd() const {
+    return impl_->crowd.get();
+}
+
+bool NavigationSystem::hasMesh() const {
+    return impl_->mesh != nullptr;
+}
+
+void NavigationSystem::ensureBuilt() {
+    if (dirty_) {
+        build();
+    }
+}
+
+bool NavigationSystem::build() {
+    dirty_ = false;
+    const auto started = std::chrono::steady_clock::now();
+    // Agents keep their place across the rebuild but lose their paths.
+    std::vector<std::pair<NavMeshAgent*, Vector3>> replace;
+    for (NavMeshAgent* a : agents_) {
+        // With updatePosition the transform is where the agent is, or where game code just put it.
+        replace.emplace_back(a, a->updatePosition_ ? a->transform().position() : a->nextPosition());
+        a->crowdIndex_ = -1;
+        a->hasDestination_ = false;
+    }
+    impl_->crowd.reset();
+    impl_->query.reset();
+    impl_->mesh.reset();
+
+    NavGeometry geo;
+    for (NavMeshSource* s : findObjectsOfType<NavMeshSource>()) {
+        if (s->isActiveAndEnabled()) {
+            geo.add(*s);
         }
     }
-    if (!failedStep && !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
-        failedStep = "contours";
+    lastFromCache_ = false;
+    if (geo.sources == 0) {
+        // A scene without navigation: nothing to build, and nothing wrong.
+        lastKey_ = 0;
+        return false;
     }
-    if (!failedStep && !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
-        failedStep = "polygon mesh";
+    if (geo.walkableSources == 0) {
+        Log::error("navigation mesh: no walkable NavMeshSource among the {} live sources; no mesh built",
+                   geo.sources);
+        lastKey_ = 0;
+        return false;
     }
-    if (!failedStep &&
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
-        failedStep = "detail mesh";
-    }
-    if (!failedStep && pmesh->npolys == 0) {
-        failedStep = "polygon mesh (no walkable area left after the agent radius)";
-    }
+    lastKey_ = geo.hash(settingsKey(settings_));
+
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (!failedStep) {
-        for (int i = 0; i < pmesh->npolys; ++i) {
-            pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    const char* failedStep = nullptr;
+    if (cache_) {
+        NavMeshCache::Loaded hit = cache_->load(lastKey_);
+        if (hit.status == NavMeshCache::Status::Hit) {
+            data = hit.data;
+            dataSize = hit.size;
+            lastFromCache_ = true;
+        } else if (hit.status == NavMeshCache::Status::Invalid) {
+            Log::warning("navigation mesh cache {} {}; building the mesh again",
+                         cache_->fileFor(lastKey_).string(), hit.problem);
         }
-        dtNavMeshCreateParams p{};
-        p.verts = pmesh->verts;
-        p.vertCount = pmesh->nverts;
-        p.polys = pmesh->polys;
-        p.polyAreas = pmesh->areas;
-        p.polyFlags = pmesh->flags;
-        p.polyCount = pmesh->npolys;
-        p.nvp = pmesh->nvp;
-        p.detailMeshes = dmesh->meshes;
-        p.detailVerts = dmesh->verts;
-        p.detailVertsCount = dmesh->nverts;
-        p.detailTris = dmesh->tris;
-        p.detailTriCount = dmesh->ntris;
-        p.walkableHeight = st.agentHeight;
-        p.walkableRadius = st.agentRadius;
-        p.walkableClimb = st.agentClimb;
-        rcVcopy(p.bmin, pmesh->bmin);
-        rcVcopy(p.bmax, pmesh->bmax);
-        p.cs = cfg.cs;
-        p.ch = cfg.ch;
-        p.buildBvTree = true;
-        if (!dtCreateNavMeshData(&p, &data, &dataSize)) {
-            failedStep = "navigation data (too many vertices?)";
+    }
+    if (!data) {
+        failedStep = rasterize(settings_, geo, data, dataSize);
+        ++recastBuilds_;
+        if (!failedStep && cache_) {
+            cache_->store(lastKey_, data, dataSize);
         }
     }
     if (!failedStep) {
-        Owned<dtNavMesh> mesh(dtAllocNavMesh());
-        if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-            dtFree(data);
-            failedStep = "navigation mesh init";
-        } else {
-            Owned<dtNavMeshQuery> query(dtAllocNavMeshQuery());
-            Owned<dtCrowd> crowd(dtAllocCrowd());
-            if (dtStatusFailed(query->init(mesh.get(), 2048)) ||
-                !crowd->init(st.maxAgents, st.agentRadius, mesh.get())) {
-                failedStep = "query or crowd init";
-            } else {
-                impl_->mesh = std::move(mesh);
-                impl_->query = std::move(query);
-                impl_->crowd = std::move(crowd);
+        failedStep = impl_->adopt(data, dataSize, settings_);
+        if (failedStep && lastFromCache_) {
+            Log::warning("navigation mesh cache {}: Detour refused the mesh ({}); building the mesh again",
+                         cache_->fileFor(lastKey_).string(), failedStep);
+            lastFromCache_ = false;
+            failedStep = rasterize(settings_, geo, data, dataSize);
+            ++recastBuilds_;
+            if (!failedStep) {
+                cache_->store(lastKey_, data, dataSize);
+                failedStep = impl_->adopt(data, dataSize, settings_);
             }
         }
     }
@@ -325,9 +378,13 @@ bool NavigationSystem::build() {
         impl_->crowd.reset();
         impl_->query.reset();
         impl_->mesh.reset();
+        lastFromCache_ = false;
         Log::error("navigation mesh: the {} step failed ({} vertices, {} triangles); no mesh built",
-                   failedStep, nv, nt);
+                   failedStep, geo.vertexCount(), geo.triangleCount());
         return false;
+    }
+    if (lastFromCache_) {
+        Log::info("navigation mesh: loaded from {}", cache_->fileFor(lastKey_).string());
     }
     for (auto& [agent, at] : replace) {
         place(*agent, at);
@@ -420,6 +477,7 @@ bool NavigationSystem::place(NavMeshAgent& agent, const Vector3& near) {
     agent.crowdIndex_ = idx;
     if (agent.updatePosition_) {
         agent.transform().setPosition(toVector(pos));
+        agent.writtenPosition_ = agent.transform().position();
     }
     applyParams(agent);
     return true;
@@ -515,9 +573,37 @@ Vector3 NavigationSystem::agentVelocity(const NavMeshAgent& agent) const {
     return toVector(impl_->crowd->getAgent(agent.crowdIndex_)->vel);
 }
 
+void NavigationSystem::syncMoved(NavMeshAgent& agent) {
+    if (agent.crowdIndex_ < 0 || !agent.updatePosition_) {
+        return;
+    }
+    const Vector3 now = agent.transform().position();
+    if (now == agent.writtenPosition_) {
+        return;
+    }
+    // A teleport: the agent goes where the transform is and carries on to its destination.
+    const bool heading = agent.hasDestination_ && hasTarget(agent);
+    const Vector3 destination = agent.destination_;
+    if (!place(agent, now)) {
+        Log::warning("NavMeshAgent on \"{}\": its transform was moved to ({}, {}, {}), away from the "
+                     "navigation mesh; the agent left the mesh",
+                     agent.name(), now.x, now.y, now.z);
+        return;
+    }
+    if (heading) {
+        requestMove(agent, destination);
+    }
+}
+
 void NavigationSystem::update(float seconds) {
     ensureBuilt();
-    if (!impl_->crowd || seconds <= 0) {
+    if (!impl_->crowd) {
+        return;
+    }
+    for (NavMeshAgent* a : agents_) {
+        syncMoved(*a);
+    }
+    if (seconds <= 0) {
         return;
     }
     for (NavMeshAgent* a : agents_) {

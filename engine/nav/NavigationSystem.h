@@ -5,9 +5,15 @@
 // next use, whenever a source was enabled, disabled or changed (so a newly loaded scene gets its
 // mesh at the first agent call or frame). Game code uses the components; this class is for the
 // engine, tests and benchmarks.
+//
+// Built meshes are cached on disk (NavMeshCache), keyed by a hash of the source geometry and of the
+// settings baked into the mesh: building the same scene again loads the file instead of running
+// Recast. An unusable cache file is logged and replaced by a fresh build.
 
 #include "engine/math/Vector3.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +22,13 @@ namespace engine {
 
 class Engine;
 class NavMeshAgent;
+class NavMeshCache;
+
+} // namespace engine
+
+class dtCrowd;
+
+namespace engine {
 
 class NavigationSystem {
 public:
@@ -38,6 +51,7 @@ public:
     NavigationSystem& operator=(const NavigationSystem&) = delete;
 
     // Adds the service and its system to the engine; returns the existing one when already there.
+    // Its mesh cache is `<userDataDir>/cache/navmesh`.
     static NavigationSystem& install(Engine& engine);
     static NavigationSystem& install(Engine& engine, const Settings& settings);
     // The current engine's service, or null when the module is not installed.
@@ -55,6 +69,18 @@ public:
     bool hasMesh() const;
     // Milliseconds the last build took.
     double lastBuildMilliseconds() const { return lastBuildMs_; }
+    // Whether the last mesh came from the cache rather than from Recast.
+    bool lastBuildFromCache() const { return lastFromCache_; }
+    // Key of the last build's geometry and settings (0 before any geometry was seen).
+    std::uint64_t lastBuildKey() const { return lastKey_; }
+    // Meshes Recast built since the service started (cache loads not counted).
+    int recastBuildCount() const { return recastBuilds_; }
+
+    // Where built meshes are cached; empty turns the cache off. Created when first written.
+    void setCacheDirectory(const std::filesystem::path& directory);
+    std::filesystem::path cacheDirectory() const;
+    // The cache file of `key`; empty when the cache is off.
+    std::filesystem::path cacheFile(std::uint64_t key) const;
 
     // Moves the agents by `seconds` of game time and writes their poses; nothing at <= 0.
     void update(float seconds);
@@ -68,6 +94,8 @@ public:
     std::vector<Vector3> pathCorners(const Vector3& from, const Vector3& to) const;
     // Agents currently placed in the crowd.
     int placedAgentCount() const;
+    // The crowd behind the agents (null without a mesh): for benchmarks that drive it directly.
+    dtCrowd* detourCrowd() const;
 
 private:
     friend class NavMeshAgent;
@@ -87,12 +115,18 @@ private:
     Vector3 agentPosition(const NavMeshAgent& agent) const;
     Vector3 agentVelocity(const NavMeshAgent& agent) const;
     void halt(NavMeshAgent& agent);
+    // Follows a transform that game code moved since the agent last wrote it.
+    void syncMoved(NavMeshAgent& agent);
 
     Settings settings_;
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<NavMeshCache> cache_;
     std::vector<NavMeshAgent*> agents_;
     bool dirty_ = true;
     double lastBuildMs_ = 0;
+    bool lastFromCache_ = false;
+    std::uint64_t lastKey_ = 0;
+    int recastBuilds_ = 0;
 };
 
 } // namespace engine

@@ -3,11 +3,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/math/Quaternion.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/nav/NavigationSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "tests/engine/Recorder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +31,7 @@ using engine::NavigationSystem;
 using engine::NavMeshAgent;
 using engine::NavMeshSource;
 using engine::NavSourceKind;
+using engine::Quaternion;
 using engine::Vector3;
 
 // A 30 x 30 m floor with its top at y = 0 and a solid 4 x 2 x 10 m block in the middle, between the
@@ -43,7 +49,8 @@ class NavTest : public EngineTest {
 public:
     NavTest() {
         engine::registerNavTypes(engine().types());
-        NavigationSystem::install(engine());
+        // Every build here runs Recast; the cache has its own suite.
+        NavigationSystem::install(engine()).setCacheDirectory({});
     }
 
     static NavMeshSource& source(const std::string& name, NavSourceKind kind, const Vector3& at,
@@ -284,6 +291,208 @@ TEST_F(NavTest, InvalidSettingsAreRefused) {
     EXPECT_EQ(dog.acceleration(), 20);
     EXPECT_EQ(dog.stoppingDistance(), 0);
     EXPECT_EQ(log.count(LogLevel::Error), 4) << log.text();
+}
+
+TEST_F(NavTest, MovingTheTransformTeleportsTheAgentTowardItsDestination) {
+    floor();
+    block();
+    NavMeshAgent& dog = agent();
+    ASSERT_TRUE(dog.setDestination(kGoal));
+    run(20, 0.02);
+    ASSERT_TRUE(dog.hasPath());
+
+    // Past the block: the agent carries on from there, not from where the crowd had it.
+    dog.transform().setPosition({5, 0.3f, 6});
+    engine().step(0.02);
+    EXPECT_LT(Vector3::distance(dog.transform().position(), {5, 0, 6}), 0.5f);
+    EXPECT_LT(Vector3::distance(dog.nextPosition(), dog.transform().position()), 1e-3f);
+    EXPECT_TRUE(dog.hasPath() || dog.pathPending());
+    const int frames =
+        runUntil([&] { return Vector3::distance(dog.transform().position(), kGoal) < 0.3f; }, 200);
+    EXPECT_LT(frames, 200) << "the agent went back for its old position";
+
+    // Moved and given a destination in the same frame: the path starts where it was put.
+    dog.transform().setPosition({-8, 0, -10});
+    ASSERT_TRUE(dog.setDestination({-8, 0, 10}));
+    EXPECT_LT(Vector3::distance(dog.nextPosition(), {-8, 0, -10}), 0.3f);
+    run(10, 0.02);
+    EXPECT_LT(dog.transform().position().z, -8.0f);
+    EXPECT_GT(dog.transform().position().z, -10.0f);
+    EXPECT_NEAR(dog.transform().position().x, -8, 0.3f);
+
+    // A move just before a rebuild is kept too.
+    dog.transform().setPosition({-10, 0, 12});
+    source("crate", NavSourceKind::Obstacle, {10, 0.5f, 10}, {1, 1, 1});
+    engine().step(0.02);
+    EXPECT_LT(Vector3::distance(dog.transform().position(), {-10, 0, 12}), 0.3f);
+
+    // Off the mesh: the agent leaves it.
+    dog.transform().setPosition({200, 0, 200});
+    engine().step(0.02);
+    EXPECT_FALSE(dog.isOnNavMesh());
+    EXPECT_EQ(log.count(LogLevel::Warning, "away from the navigation mesh"), 1) << log.text();
+    EXPECT_EQ(log.count(LogLevel::Error), 0) << log.text();
+}
+
+TEST_F(NavTest, WithoutUpdatePositionTheTransformIsLeftAlone) {
+    floor();
+    NavMeshAgent& dog = agent({-8, 0, 0});
+    dog.setUpdatePosition(false);
+    ASSERT_TRUE(dog.setDestination({8, 0, 0}));
+    const Vector3 put = dog.transform().position();
+    run(30, 0.02);
+    EXPECT_EQ(dog.transform().position(), put);
+    EXPECT_GT(dog.nextPosition().x, -6.0f);
+    // Moving the transform is not a teleport then.
+    dog.transform().setPosition({0, 0, 10});
+    run(5, 0.02);
+    EXPECT_LT(dog.nextPosition().z, 1.0f);
+    // Switched back on, the transform jumps to the simulated position.
+    dog.setUpdatePosition(true);
+    EXPECT_LT(Vector3::distance(dog.transform().position(), dog.nextPosition()), 1e-3f);
+    run(5, 0.02);
+    EXPECT_LT(Vector3::distance(dog.transform().position(), dog.nextPosition()), 1e-3f);
+    EXPECT_TRUE(dog.hasPath());
+}
+
+// An agent tilted by game code walks along +x; the up-axis flag decides whether the tilt stays.
+struct UpAxisCase {
+    const char* label;
+    bool updateUpAxis;
+    float tiltAfter; // degrees between the transform's up and +y after walking
+};
+
+class AgentUpAxis : public NavTest, public ::testing::WithParamInterface<UpAxisCase> {};
+
+TEST_P(AgentUpAxis, DecidesWhetherTurningLevelsTheObject) {
+    floor();
+    NavMeshAgent& dog = agent({-8, 0, 0});
+    dog.setAngularSpeed(720);
+    dog.setUpdateUpAxis(GetParam().updateUpAxis);
+    // Facing -z, rolled 25 degrees about its forward axis.
+    dog.transform().setRotation(Quaternion::euler(0, 180, 25));
+    ASSERT_TRUE(dog.setDestination({8, 0, 0}));
+    run(60, 0.02);
+    const Vector3 up = dog.transform().up();
+    EXPECT_NEAR(Vector3::angle(up, Vector3::up()), GetParam().tiltAfter, 1.0f);
+    // Either way the object turned to face its way along x.
+    const Vector3 f = dog.transform().forward();
+    EXPECT_GT(f.x, 0.85f) << f.x << " " << f.y << " " << f.z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Nav, AgentUpAxis,
+                         ::testing::Values(UpAxisCase{"AlignedWithTheMesh", true, 0},
+                                           UpAxisCase{"KeptAsGameCodeSetIt", false, 25}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A level authored once: the floor and the obstacles are the physics colliders, marked for
+// navigation in scene data. The block between start and goal is an L-shaped mesh.
+constexpr const char* kColliderLevel = R"({"objects": [
+  {"name": "Floor", "position": [0, -0.1, 0],
+   "components": [{"type": "BoxCollider", "size": [30, 0.2, 30]},
+                  {"type": "NavMeshSource", "kind": "Walkable", "fromColliders": true}],
+   "children": [
+     {"name": "Zone", "position": [-5, 1.1, 10],
+      "components": [{"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": true}]},
+     {"name": "Stage", "position": [5, 1.1, 10],
+      "components": [{"type": "BoxCollider", "size": [3, 2, 3]},
+                     {"type": "NavMeshSource", "enabled": false, "fromColliders": true}]}]},
+  {"name": "Wall", "components": [
+     {"type": "MeshCollider",
+      "vertices": [[-2,0,-5],[2,0,-5],[2,0,3],[6,0,3],[6,0,5],[-2,0,5],[2,0,5],
+                   [-2,2,-5],[2,2,-5],[2,2,3],[6,2,3],[6,2,5],[-2,2,5],[2,2,5]],
+      "indices": [7,8,13, 7,13,12, 9,10,11, 9,11,13,
+                  0,1,8, 0,8,7, 1,2,9, 1,9,8, 2,3,10, 2,10,9, 3,4,11, 3,11,10,
+                  4,5,12, 4,12,11, 5,0,7, 5,7,12]},
+     {"type": "NavMeshSource", "kind": "Obstacle", "fromColliders": true}]},
+  {"name": "Rocks", "components": [{"type": "NavMeshSource", "kind": "Obstacle", "fromColliders": true}],
+   "children": [
+     {"name": "Boulder", "position": [-9, 1, -10], "components": [{"type": "SphereCollider", "radius": 1.5}]},
+     {"name": "Pillar", "position": [0, 2, -11],
+      "components": [{"type": "CapsuleCollider", "radius": 1, "height": 4}]},
+     {"name": "Log", "position": [9, 0.5, -10], "rotation": [0, 90, 0],
+      "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 5, "direction": 0}]},
+     {"name": "Crate", "position": [10, 1, 8], "rotation": [0, 45, 0],
+      "components": [{"type": "BoxCollider", "size": [4, 2, 1]}]}]}
+]})";
+
+class NavColliderTest : public NavTest {
+public:
+    NavColliderTest() {
+        engine::registerPhysicsTypes(engine().types());
+        engine::SceneLoader loader(engine(), {});
+        loader.buildDocument(engine::Json::parse(kColliderLevel), "colliders.json", engine().activeScene());
+    }
+    static NavigationSystem& nav() { return *NavigationSystem::find(); }
+    // Whether the mesh covers `p` (at ground height; the mesh may sit up to a voxel above it).
+    static bool walkable(Vector3 p) {
+        const std::optional<Vector3> near = nav().nearestPoint(p);
+        return near && Vector3::distance({near->x, 0, near->z}, {p.x, 0, p.z}) < 0.1f &&
+               std::fabs(near->y - p.y) < 0.35f;
+    }
+    // Horizontal distance from `centre` to the mesh point nearest it.
+    static float clearance(const Vector3& centre) {
+        const std::optional<Vector3> near = nav().nearestPoint({centre.x, 0, centre.z});
+        return near ? Vector3::distance({near->x, 0, near->z}, {centre.x, 0, centre.z}) : -1;
+    }
+};
+
+TEST_F(NavColliderTest, CollidersOfMarkedObjectsShapeTheMesh) {
+    ASSERT_TRUE(nav().build()) << log.text();
+    // The floor's top is ground; the L-shaped wall is solid but its notch is not.
+    EXPECT_TRUE(walkable({-8, 0, 0}));
+    EXPECT_TRUE(walkable({12, 0, -2}));
+    EXPECT_TRUE(walkable({3.5f, 0, 0.5f})) << "the mesh's notch was filled in";
+    for (const Vector3& inside : {Vector3{0, 0, 0}, Vector3{0, 2, -4}, Vector3{4, 0, 4}, Vector3{5, 2, 4}}) {
+        EXPECT_FALSE(walkable(inside)) << inside.x << ", " << inside.y << ", " << inside.z;
+    }
+    // Round shapes keep the agent radius (0.5 m) off their surface.
+    EXPECT_GT(clearance({-9, 0, -10}), 1.5f + 0.3f) << "sphere";
+    EXPECT_GT(clearance({0, 0, -11}), 1.0f + 0.3f) << "upright capsule";
+    // The log lies along world z (its x axis turned by 90 degrees): its ends are solid, its sides not.
+    EXPECT_FALSE(walkable({9, 0, -12}));
+    EXPECT_TRUE(walkable({10.5f, 0, -10}));
+    // The crate is turned 45 degrees: its corners are solid, the rest of its bounding box is not.
+    const Quaternion turn = Quaternion::euler(0, 45, 0);
+    EXPECT_FALSE(walkable(Vector3{10, 0, 8} + turn * Vector3{1.6f, 0, 0}));
+    EXPECT_TRUE(walkable(Vector3{10, 0, 8} + turn * Vector3{0, 0, 1.6f})) << "carved as its bounding box";
+    // Triggers and objects with a source of their own (disabled here) add no ground.
+    for (const Vector3& top : {Vector3{-5, 2.1f, 10}, Vector3{5, 2.1f, 10}}) {
+        const std::optional<Vector3> near = nav().nearestPoint(top);
+        ASSERT_TRUE(near.has_value());
+        EXPECT_NEAR(near->y, 0, 0.25f) << "a walkable top at x=" << top.x;
+    }
+    EXPECT_EQ(log.count(LogLevel::Error), 0) << log.text();
+    EXPECT_EQ(log.count(LogLevel::Warning), 0) << log.text();
+}
+
+TEST_F(NavColliderTest, AgentWalksAroundAMeshObstacle) {
+    NavMeshAgent& dog = agent();
+    ASSERT_TRUE(dog.setDestination(kGoal));
+    bool entered = false;
+    const int frames = runUntil(
+        [&] { return Vector3::distance(dog.transform().position(), dog.destination()) < 0.3f; }, 1000,
+        [&] {
+            const Vector3 p = dog.transform().position();
+            entered |=
+                (p.x > -2 && p.x < 2 && p.z > -5 && p.z < 5) || (p.x > 2 && p.x < 6 && p.z > 3 && p.z < 5);
+        });
+    EXPECT_LT(frames, 1000);
+    EXPECT_FALSE(entered);
+    EXPECT_GT(*nav().pathLength(kStart, kGoal), 18.0f);
+}
+
+TEST_F(NavColliderTest, SourceWithoutCollidersIsReported) {
+    GameObject& empty = GameObject::create("Empty");
+    empty.addComponent<NavMeshSource>().setFromColliders(true);
+    ASSERT_TRUE(nav().build());
+    EXPECT_EQ(log.count(LogLevel::Warning, "NavMeshSource on \"Empty\": fromColliders is set but"), 1)
+        << log.text();
+    // Disabling the floor's collider leaves only obstacles: no mesh, and the usual error.
+    GameObject::find("Floor")->getComponent<engine::Collider>()->setEnabled(false);
+    nav().markDirty();
+    EXPECT_FALSE(nav().build());
+    EXPECT_EQ(log.count(LogLevel::Error, "no walkable NavMeshSource"), 1) << log.text();
 }
 
 } // namespace
