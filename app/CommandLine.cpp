@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "engine/platform/ConfigServers.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -85,8 +87,24 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
             }
             continue;
         }
+        if (flag == "--config-server") {
+            std::string_view value;
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                value = args[++i];
+            }
+            if (value.empty()) {
+                return fail("--config-server needs a value: a server URL such as http://127.0.0.1:8080/");
+            }
+            if (std::string why = engine::ConfigServers::checkBaseUrl(value); !why.empty()) {
+                return fail("--config-server " + quoted(value) + ": " + why);
+            }
+            o.configServer = std::string(value);
+            continue;
+        }
         const bool isFolder = flag == "--data-dir" || flag == "--content-dir";
-        const bool isFile = flag == "--record" || flag == "--replay";
+        const bool isFile = flag == "--record" || flag == "--replay" || flag == "--screenshot";
         if (flag != "--frames" && flag != "--scene" && flag != "--seed" && !isFolder && !isFile) {
             return fail("unknown flag " + quoted(flag));
         }
@@ -112,7 +130,11 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
             if (value.empty()) {
                 return fail(std::string(flag) + " needs a value: a file");
             }
-            (flag == "--record" ? o.record : o.replay) = std::filesystem::path(value);
+            if (flag == "--screenshot") {
+                o.screenshot = std::filesystem::path(value);
+            } else {
+                (flag == "--record" ? o.record : o.replay) = std::filesystem::path(value);
+            }
             continue;
         }
         if (!limits) {
@@ -133,6 +155,9 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
         } else {
             o.seed = static_cast<std::uint32_t>(number);
         }
+    }
+    if (o.screenshot && o.headless) {
+        return fail("--screenshot needs the renderer; it cannot be used with --headless");
     }
     if (o.record && o.replay && o.record->lexically_normal() == o.replay->lexically_normal()) {
         const std::string file = o.record->string();
@@ -172,6 +197,10 @@ std::string CommandLine::usage() {
            "  --record FILE       write every frame's input, the seed and the frame times to FILE\n"
            "  --replay FILE       replay the input recorded in FILE, with its seed and frame times;\n"
            "                      runs for the recorded frames unless --frames says otherwise\n"
+           "  --screenshot FILE   save the last frame as a PNG picture in FILE (with --frames N: frame N);\n"
+           "                      works without a display\n"
+           "  --config-server URL every configuration domain answers from this server\n"
+           "                      (for example the local devserver, http://127.0.0.1:8080/)\n"
            "\n"
            "Exit status: 0 on success, 2 for a bad command line, a scene that cannot be loaded or a\n"
            "recording that cannot be read or written.\n";

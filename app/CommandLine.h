@@ -28,6 +28,10 @@ struct Options {
     std::optional<std::filesystem::path> record = {};
     // This recording replaces live input, with its seed and its frame durations.
     std::optional<std::filesystem::path> replay = {};
+    // The last frame drawn is saved here as a PNG (a window or the offscreen video driver is used).
+    std::optional<std::filesystem::path> screenshot = {};
+    // Every configuration domain answers from this server (an http or https base URL).
+    std::optional<std::string> configServer = {};
 };
 
 class CommandLine {

@@ -43,10 +43,8 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)  # OpenGL::OpenGL OpenGL::EG
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)   # PkgConfig::IMGUI (static, SDL2 + OpenGL3 backends)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)       # PkgConfig::STB (implementations in -lstb)
-if(K9_BUILD_TESTS)
-  # A shared library on Debian: always through its pkg-config flags.
-  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # PkgConfig::HTTPLIB
-endif()
+# Test servers and tools/devserver. A shared library on Debian: always through its pkg-config flags.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # PkgConfig::HTTPLIB
 foreach(tgt CURL::libcurl SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf PkgConfig::IMGUI PkgConfig::STB)
   get_target_property(_inc ${tgt} INTERFACE_INCLUDE_DIRECTORIES)
   if(_inc)

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // Sections other modules read; each module checks its own keys.
-constexpr std::array<std::string_view, 3> moduleSections = {"input", "audio", "configServers"};
+constexpr std::array<std::string_view, 4> moduleSections = {"input", "audio", "configServers", "sdk"};
 
 std::string readString(const Json& section, const char* key, ReadContext& ctx, bool required) {
     ReadContext::FieldScope scope(ctx, std::string(".") + key);
@@ -63,7 +63,7 @@ Settings Settings::fromJson(const Json& document, const std::string& file) {
             known = known || s == name;
         }
         if (!known) {
-            ctx.fail("unknown section \"" + name + "\" (application, input, audio, configServers)");
+            ctx.fail("unknown section \"" + name + "\" (application, input, audio, configServers, sdk)");
         }
         if (!it.value().is_object()) {
             ctx.fail("section \"" + name + "\" must be an object");

@@ -33,7 +33,7 @@ TEST(Settings, TheShippedFileLoads) {
     EXPECT_TRUE(engine::Settings::isApplicationIdentifier(s.application().identifier));
     EXPECT_FALSE(s.application().version.empty());
     EXPECT_TRUE(s.section("input").is_object());
-    EXPECT_TRUE(s.section("configServers").empty());
+    EXPECT_TRUE(s.section("configServers").contains("domains"));
 }
 
 struct BadSettings {

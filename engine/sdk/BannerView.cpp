@@ -1,0 +1,111 @@
+#include "engine/sdk/BannerView.h"
+
+#include "engine/core/Log.h"
+#include "engine/sdk/AdLoad.h"
+
+namespace engine {
+
+struct BannerView::State {
+    std::string unitId;
+    AdSize size;
+    AdPosition position;
+    bool loaded = false;
+    bool hidden = false;
+    bool destroyed = false;
+    std::uint64_t generation = 0;
+    SdkEvent<const std::string&> loadedEvent;
+    SdkEvent<const std::string&> failedEvent;
+
+    bool visible() const { return loaded && !hidden && !destroyed; }
+    void publish() {
+        if (SdkRuntime* runtime = SdkRuntime::current()) {
+            runtime->setBanner(this, unitId, dimensions(size), position, visible());
+        }
+    }
+};
+
+BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
+    : state_(std::make_shared<State>()) {
+    state_->unitId = std::move(unitId);
+    state_->size = size;
+    state_->position = position;
+}
+
+BannerView::~BannerView() {
+    if (state_) {
+        destroy();
+    }
+}
+
+BannerView::BannerView(BannerView&&) noexcept = default;
+
+BannerView& BannerView::operator=(BannerView&& other) noexcept {
+    if (this != &other) {
+        if (state_) {
+            destroy();
+        }
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+void BannerView::loadAd(const AdRequest&) {
+    SdkRuntime* runtime = SdkRuntime::current();
+    if (!state_ || state_->destroyed) {
+        return;
+    }
+    if (!runtime) {
+        Log::error("ads sdk: not available (no SDK runtime installed)");
+        return;
+    }
+    const std::uint64_t generation = ++state_->generation;
+    sdkdetail::scheduleLoad<State>(*runtime, state_, generation,
+                                   [](State& s, bool filled, const std::string& failure) {
+                                       if (filled) {
+                                           s.loaded = true;
+                                           s.publish();
+                                           s.loadedEvent.raise("Banner ad loaded for " + s.unitId);
+                                       } else {
+                                           s.failedEvent.raise(failure);
+                                       }
+                                   });
+}
+
+void BannerView::show() {
+    if (state_ && !state_->destroyed) {
+        state_->hidden = false;
+        state_->publish();
+    }
+}
+
+void BannerView::hide() {
+    if (state_ && !state_->destroyed) {
+        state_->hidden = true;
+        state_->publish();
+    }
+}
+
+void BannerView::destroy() {
+    if (!state_ || state_->destroyed) {
+        return;
+    }
+    state_->destroyed = true;
+    if (SdkRuntime* runtime = SdkRuntime::current()) {
+        runtime->removeBanner(state_.get());
+    }
+}
+
+bool BannerView::isLoaded() const { return state_ && state_->loaded && !state_->destroyed; }
+bool BannerView::isVisible() const { return state_ && state_->visible(); }
+
+const std::string& BannerView::unitId() const {
+    static const std::string none;
+    return state_ ? state_->unitId : none;
+}
+AdSize BannerView::size() const { return state_ ? state_->size : AdSize::Banner; }
+AdPosition BannerView::position() const { return state_ ? state_->position : AdPosition::Top; }
+
+SdkEvent<const std::string&>& BannerView::OnAdLoaded() { return state_->loadedEvent; }
+SdkEvent<const std::string&>& BannerView::OnAdFailedToLoad() { return state_->failedEvent; }
+
+} // namespace engine

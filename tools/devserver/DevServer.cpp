@@ -1,0 +1,185 @@
+#include "tools/devserver/DevServer.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+// Neither JSON nor any picture format; starts like a PNG signature to catch decoders that only sniff.
+constexpr char garbage[] = "\x89garbage<<not json>>\x01\x02\xff";
+
+bool safeSegment(std::string_view s) {
+    if (s.empty() || s == "." || s == "..") {
+        return false;
+    }
+    for (const char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '_' || c == '-';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string contentType(const std::filesystem::path& file) {
+    const std::string ext = file.extension().string();
+    if (ext == ".json") {
+        return "application/json";
+    }
+    if (ext == ".png") {
+        return "image/png";
+    }
+    if (ext == ".jpg" || ext == ".jpeg") {
+        return "image/jpeg";
+    }
+    return "text/plain";
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace
+
+DevServer::DevServer(std::filesystem::path site, FaultPlan plan) : site_(std::move(site)), plan_(std::move(plan)) {
+    server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+    server_.set_keep_alive_max_count(20);
+}
+
+DevServer::~DevServer() {
+    stop();
+}
+
+int DevServer::bind(const std::string& host, int port) {
+    if (port == 0) {
+        return server_.bind_to_any_port(host);
+    }
+    return server_.bind_to_port(host, port) ? port : -1;
+}
+
+void DevServer::listen() {
+    server_.listen_after_bind();
+}
+
+void DevServer::stop() {
+    stopping_ = true;
+    server_.stop();
+}
+
+void DevServer::pause(double seconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!stopping_ && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::filesystem::path DevServer::fileFor(const std::string& path, const std::string& uniqueIdentifier) const {
+    std::vector<std::string_view> segments;
+    std::string_view rest(path);
+    if (!rest.starts_with('/')) {
+        return {};
+    }
+    rest.remove_prefix(1);
+    while (!rest.empty()) {
+        const auto slash = rest.find('/');
+        segments.push_back(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    }
+    if (segments.size() < 2) {
+        return {};
+    }
+    for (std::string_view s : segments) {
+        if (!safeSegment(s)) {
+            return {};
+        }
+    }
+    const std::string_view top = segments[0];
+    if (top != "AdsMediation" && top != "TarvixAnalytics" && top != "CrossPromotion") {
+        return {};
+    }
+    if (top == "CrossPromotion" && segments.size() == 2 &&
+        (segments[1] == "GroupsController.php" || segments[1] == "EnableController.php")) {
+        if (!safeSegment(uniqueIdentifier)) {
+            return {};
+        }
+        const std::string folder(segments[1].substr(0, segments[1].size() - 4));
+        return site_ / "CrossPromotion" / folder / (uniqueIdentifier + ".txt");
+    }
+    std::filesystem::path file = site_;
+    for (std::string_view s : segments) {
+        file /= std::string(s);
+    }
+    return file;
+}
+
+void DevServer::handle(const httplib::Request& req, httplib::Response& res) {
+    const std::string id = req.has_param("unique_identifier") ? req.get_param_value("unique_identifier") : "";
+    const std::filesystem::path file = fileFor(req.path, id);
+    std::optional<std::string> body;
+    std::error_code ec;
+    if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
+        body = readFile(file);
+    }
+    const Fault* fault = plan_.match(req.path);
+    if (fault && fault->delaySeconds > 0) {
+        pause(fault->delaySeconds);
+    }
+    res.set_header("Cache-Control", "no-store");
+    std::string note;
+    if (!body) {
+        res.status = 404;
+        res.set_content("Not Found", "text/plain");
+    } else {
+        res.status = 200;
+        res.set_content(*body, contentType(file));
+    }
+    if (fault) {
+        note = " [fault: " + describe(*fault) + "]";
+        if (fault->status) {
+            res.status = *fault->status;
+            if (fault->body == Fault::Body::Normal) {
+                res.set_content("Injected fault: status " + std::to_string(*fault->status), "text/plain");
+            }
+        }
+        switch (fault->body) {
+        case Fault::Body::Normal: break;
+        case Fault::Body::Garbage:
+            res.set_content(std::string(std::begin(garbage), std::end(garbage) - 1), "application/octet-stream");
+            break;
+        case Fault::Body::Truncated: {
+            const std::string whole = body.value_or("{\"truncated\": [1, 2, 3, 4, 5, 6]}");
+            res.set_content(whole.substr(0, whole.size() / 2), contentType(file));
+            break;
+        }
+        case Fault::Body::Oversize: res.set_content(std::string(fault->oversizeBytes, 'x'), "text/plain"); break;
+        case Fault::Body::Empty: res.set_content("", "text/plain"); break;
+        case Fault::Body::Drop:
+            // The headers promise a body that never comes: the client sees the connection drop.
+            res.body.clear();
+            res.set_content_provider(1000, "application/json",
+                                     [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            break;
+        }
+    }
+    if (log_) {
+        log_("GET " + req.target + " -> " + std::to_string(res.status) + ", " +
+             (fault && fault->body == Fault::Body::Drop ? std::string("dropped")
+                                                        : std::to_string(res.body.size()) + " bytes") +
+             note);
+    }
+}
+
+} // namespace devserver
