@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -28,7 +29,16 @@ void Collider::setCenter(const Vector3& center) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return gameObject().getComponent<Rigidbody>();
+    if (body_) {
+        return PhysicsWorld::attachedRigidbody(*this);
+    }
+    // Out of the world: the body it would join.
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->enabled()) {
+            return rb;
+        }
+    }
+    return nullptr;
 }
 
 Bounds Collider::bounds() const {

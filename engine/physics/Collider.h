@@ -43,7 +43,8 @@ public:
     Vector3 center() const { return center_; }
     void setCenter(const Vector3& center);
 
-    // The body this collider moves with: a Rigidbody on its object or an ancestor's, or null.
+    // The body this collider moves with: the Rigidbody on its object or, failing that, the nearest
+    // ancestor's; null for a static collider or a character mover.
     Rigidbody* attachedRigidbody() const;
     // World-space box around the collider; at the object's position with zero size while the
     // collider is not in the world.

@@ -27,24 +27,41 @@ namespace detail {
 struct PhysicsBody {
     enum class Kind { Static, Dynamic, Kinematic, Trigger, Character };
     Kind kind = Kind::Static;
+    // The collider and its id when the body has exactly one, read for every contact of every step.
+    Collider* lone = nullptr;
+    std::int64_t loneId = 0;
+    // Linear velocity before the current step, for the relative velocity of new contacts.
+    btVector3 velocityBefore{0, 0, 0};
     GameObject* object = nullptr;
     Transform* transform = nullptr;
     // The body's own Rigidbody (dynamic, kinematic) or the one a trigger moves with.
     Rigidbody* rigidbody = nullptr;
     // Compound children in order; a lone body has one. Removed colliders leave a null.
     std::vector<Collider*> colliders;
+    // Where each compound child sits: its object, and what its place was computed from.
+    struct Place {
+        Transform* transform = nullptr;
+        // Versions between the child's object and the body's (0 for the body's own colliders).
+        std::uint64_t stamp = 0;
+        Vector3 scale{1, 1, 1};
+    };
+    std::vector<Place> places;
+    // Some compound children sit on descendant objects and must follow their local moves.
+    bool childParts = false;
     std::unique_ptr<btCollisionObject> object3d;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> parts;
     std::unique_ptr<btTriangleMesh> mesh;
+    // Triangle meshes of a kinematic compound's mesh children.
+    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     // Lone bodies sit at the collider's centre, scaled.
     btVector3 offset{0, 0, 0};
     std::uint64_t stamp = 0;
     Vector3 scale{1, 1, 1};
     int layer = 0;
     bool inWorld = false;
-    // Linear velocity before the current step, for the relative velocity of new contacts.
-    btVector3 velocityBefore{0, 0, 0};
+    // Place in the world's flat list of built bodies.
+    std::uint32_t liveIndex = 0;
 
     bool trigger() const { return kind == Kind::Trigger; }
     // Moves on its own or is moved by game code through a body or a mover.
@@ -98,6 +115,28 @@ std::uint64_t chainStamp(const Transform& t) {
         sum += p->version() + 1;
     }
     return sum;
+}
+
+// Versions from `t` up to, not including, `top`: changes when anything in between moves or is
+// reparented. Empty when `top` is no longer above `t`.
+std::optional<std::uint64_t> stampBelow(const Transform& t, const Transform& top) {
+    std::uint64_t sum = 0;
+    for (const Transform* p = &t; p; p = p->parent()) {
+        if (p == &top) {
+            return sum;
+        }
+        sum += p->version() + 1;
+    }
+    return std::nullopt;
+}
+
+bool isAbove(const Transform& top, const Transform& t) {
+    for (const Transform* p = &t; p; p = p->parent()) {
+        if (p == &top) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Vector3 absScale(const Vector3& s) {
@@ -172,22 +211,9 @@ bool shapeContains(const btCollisionShape& shape, const btTransform& where, cons
 } // namespace
 
 struct PhysicsWorld::Impl {
-    // The world decides which pairs meet: the layer matrix and the trigger and body rules.
-    struct Dispatcher final : btCollisionDispatcher {
-        Impl& impl;
-        Dispatcher(Impl& i, btCollisionConfiguration* cfg) : btCollisionDispatcher(cfg), impl(i) {}
-        bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-            PhysicsBody* pa = bodyOf(a);
-            PhysicsBody* pb = bodyOf(b);
-            if (!pa || !pb) {
-                return btCollisionDispatcher::needsCollision(a, b);
-            }
-            if (!a->isActive() && !b->isActive()) {
-                return false;
-            }
-            return impl.shouldPair(*pa, *pb);
-        }
-    };
+    // The world decides which pairs meet: the layer matrix and the trigger and body rules. They are
+    // applied once, when the broadphase first pairs two objects; everything they depend on (layer,
+    // kind, body) re-adds the object when it changes, so an existing pair never needs checking again.
     struct PairFilter final : btOverlapFilterCallback {
         Impl& impl;
         explicit PairFilter(Impl& i) : impl(i) {}
@@ -227,15 +253,17 @@ struct PhysicsWorld::Impl {
         std::uint32_t count = 0;
     };
     enum class Phase { Enter, Stay, Exit };
+    static constexpr std::uint32_t Unguarded = ~std::uint32_t{0};
+    // The pair's colliders are nulled when one leaves the world before delivery starts. One that
+    // leaves while callbacks run (it may be destroyed next) is watched through `guards` instead.
     struct Event {
         Phase phase;
-        Ref<Collider> a;
-        Ref<Collider> b;
         Pair pair;
+        std::uint32_t guard = Unguarded;
     };
 
     btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{*this, &config};
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -249,7 +277,58 @@ struct PhysicsWorld::Impl {
     std::vector<ContactPoint> scratchPoints;
     std::vector<std::uint32_t> pointOwners;
     std::vector<Event> events;
+    // The events being delivered, so that a collider leaving meanwhile is watched from then on.
+    std::vector<Event>* delivering = nullptr;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> guards;
+    std::vector<Event> spareEvents;
+    // Which contact hooks the components of an object use, remembered while no callback has run (a
+    // callback may add components or change what is active); direct-mapped by object address.
+    struct HookMemo {
+        const GameObject* object = nullptr;
+        std::uint32_t generation = 0;
+        std::uint8_t hooks = 0;
+    };
+    static constexpr std::size_t HookMemoSize = 2048;
+    std::vector<HookMemo> hookMemo = std::vector<HookMemo>(HookMemoSize);
+    std::uint32_t hookGeneration = 1;
+
+    std::uint8_t hooksOf(const GameObject& go) {
+        const auto address = reinterpret_cast<std::uintptr_t>(&go);
+        HookMemo& m = hookMemo[(address >> 4) & (HookMemoSize - 1)];
+        if (m.object == &go && m.generation == hookGeneration) {
+            return m.hooks;
+        }
+        std::uint8_t hooks = 0;
+        if (go.activeInHierarchy()) {
+            for (int i = 0; i < go.componentCount(); ++i) {
+                const Component& c = go.componentAt(i);
+                for (const Component::ContactHook h :
+                     {Component::TriggerEnterHook, Component::TriggerStayHook, Component::TriggerExitHook,
+                      Component::CollisionEnterHook, Component::CollisionStayHook,
+                      Component::CollisionExitHook}) {
+                    if (c.usesContactHook(h)) {
+                        hooks |= h;
+                    }
+                }
+            }
+        }
+        m = {&go, hookGeneration, hooks};
+        return hooks;
+    }
+    // Every built body, for the per-step passes (records keep them in object order for rebuilds).
+    std::vector<PhysicsBody*> live;
+    // Reused by gather() from step to step.
+    struct SortKey {
+        PairKey key;
+        std::uint32_t index;
+        bool operator<(const SortKey& o) const { return key < o.key || (key == o.key && index < o.index); }
+    };
+    std::vector<SortKey> order;
+    std::vector<Pair> sorted;
+    std::vector<std::uint32_t> merged;
+    std::vector<std::uint32_t> starts;
     float stepSeconds = Clock::DefaultFixedDeltaTime;
+    std::uint64_t bodyGeneration = 0;
 
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -318,7 +397,8 @@ struct PhysicsWorld::Impl {
         body.inWorld = false;
     }
 
-    std::unique_ptr<PhysicsBody> makeLone(Record& r, Collider& c, PhysicsBody::Kind kind) {
+    // `owner`: the body a trigger moves with (its own object's or an ancestor's), or null.
+    std::unique_ptr<PhysicsBody> makeLone(Record& r, Collider& c, PhysicsBody::Kind kind, Rigidbody* owner) {
         auto body = std::make_unique<PhysicsBody>();
         body->kind = kind;
         body->object = r.object;
@@ -326,8 +406,8 @@ struct PhysicsWorld::Impl {
         body->scale = body->transform->lossyScale();
         body->colliders = {&c};
         body->layer = r.object->layer();
-        if (kind == PhysicsBody::Kind::Trigger && r.rigidbody) {
-            body->rigidbody = r.rigidbody;
+        if (kind == PhysicsBody::Kind::Trigger) {
+            body->rigidbody = owner;
         }
         const ColliderShape s = c.shape();
         if (kind == PhysicsBody::Kind::Character) {
@@ -362,6 +442,21 @@ struct PhysicsWorld::Impl {
         return body;
     }
 
+    // Where a compound child sits in the body's frame: its object's pose relative to the body's
+    // object (unscaled; sizes carry the scale), then its scaled centre.
+    static btTransform placeOf(const Transform& bodyT, const Transform& partT, const Vector3& center,
+                               const Vector3& scale) {
+        const btTransform centre(btQuaternion::getIdentity(), bt(Vector3::scale(center, scale)));
+        if (&partT == &bodyT) {
+            return centre;
+        }
+        const btTransform body(bt(bodyT.rotation()), bt(bodyT.position()));
+        const btTransform part(bt(partT.rotation()), bt(partT.position()));
+        return body.inverseTimes(part) * centre;
+    }
+
+    // `solids`: the body's own solid colliders, then those of descendants that have no body of
+    // their own.
     std::unique_ptr<PhysicsBody> makeRigid(Record& r, const std::vector<Collider*>& solids) {
         Rigidbody& rb = *r.rigidbody;
         auto body = std::make_unique<PhysicsBody>();
@@ -374,19 +469,24 @@ struct PhysicsWorld::Impl {
         auto compound = std::make_unique<btCompoundShape>();
         for (Collider* c : solids) {
             const ColliderShape s = c->shape();
-            std::unique_ptr<btTriangleMesh> unused;
-            auto part = makeShape(s, body->scale, unused);
-            compound->addChildShape(
-                btTransform(btQuaternion::getIdentity(), bt(Vector3::scale(s.center, body->scale))),
-                part.get());
+            Transform& partT = c->transform();
+            const Vector3 scale = &partT == body->transform ? body->scale : partT.lossyScale();
+            std::unique_ptr<btTriangleMesh> mesh;
+            auto part = makeShape(s, scale, mesh);
+            if (mesh) {
+                body->meshes.push_back(std::move(mesh));
+            }
+            compound->addChildShape(placeOf(*body->transform, partT, s.center, scale), part.get());
             body->parts.push_back(std::move(part));
             body->colliders.push_back(c);
+            body->places.push_back({&partT, stampBelow(partT, *body->transform).value_or(0), scale});
+            body->childParts = body->childParts || &partT != body->transform;
         }
         const float mass = body->kind == PhysicsBody::Kind::Dynamic ? rb.mass() : 0.0f;
         btVector3 inertia(0, 0, 0);
         // One centred collider needs no compound: Bullet's direct shape pairs (box-box, ...) are much
         // cheaper than compound ones.
-        if (solids.size() == 1 && solids.front()->shape().center == Vector3::zero()) {
+        if (solids.size() == 1 && !body->childParts && solids.front()->shape().center == Vector3::zero()) {
             body->shape = std::move(body->parts.front());
             body->parts.clear();
         } else {
@@ -437,79 +537,229 @@ struct PhysicsWorld::Impl {
                                       (c & RigidbodyConstraints::FreezeRotationZ) ? 0 : 1));
     }
 
-    void clearBodies(Record& r) {
+    // `released`, when given, receives the colliders of other objects the record's compound held.
+    void clearBodies(Record& r, std::vector<Collider*>* released = nullptr) {
         for (auto& body : r.bodies) {
             if (body->kind == PhysicsBody::Kind::Dynamic && body->rigidbody == r.rigidbody && r.rigidbody) {
                 r.rigidbody->velocity_ = fromBt(body->rigid()->getLinearVelocity());
                 r.rigidbody->angularVelocity_ = fromBt(body->rigid()->getAngularVelocity());
             }
             removeFromWorld(*body);
+            PhysicsBody* last = live.back();
+            live[body->liveIndex] = last;
+            last->liveIndex = body->liveIndex;
+            live.pop_back();
             for (Collider* c : body->colliders) {
-                if (c) {
+                // A collider already claimed by another body keeps that one.
+                if (c && c->body_ == body.get()) {
                     c->body_ = nullptr;
+                }
+                if (c && released && &c->gameObject() != r.object) {
+                    released->push_back(c);
                 }
             }
         }
         if (r.rigidbody) {
             r.rigidbody->body_ = nullptr;
         }
+        if (std::any_of(r.bodies.begin(), r.bodies.end(),
+                        [](const auto& b) { return b->rigid() != nullptr; })) {
+            ++bodyGeneration;
+        }
         r.bodies.clear();
     }
 
-    // Rebuilds every body of the object from its registered components.
-    void rebuild(std::int64_t id) {
-        auto it = records.find(id);
-        if (it == records.end()) {
-            return;
+    // The record of the body an object's colliders move with: the nearest one, the object's own
+    // included, that has a Rigidbody in the world.
+    Record* ownerOf(const Transform* t) {
+        for (; t; t = t->parent()) {
+            auto it = records.find(t->gameObject().instanceId());
+            if (it != records.end() && it->second.rigidbody) {
+                return &it->second;
+            }
         }
-        Record& r = it->second;
-        clearBodies(r);
-        if (r.colliders.empty() && !r.rigidbody) {
-            records.erase(it);
-            return;
+        return nullptr;
+    }
+
+    enum class Role { Skip, Character, Trigger, Solid, Static };
+
+    // What a collider becomes in the world; meshes that cannot be simulated are left out with an
+    // error naming their object.
+    static Role roleOf(Collider& c, const Record* owner) {
+        if (dynamic_cast<CharacterController*>(&c)) {
+            return Role::Character;
         }
-        std::vector<Collider*> solids;
-        for (Collider* c : r.colliders) {
-            const bool isMover = dynamic_cast<CharacterController*>(c) != nullptr;
-            if (auto* mesh = dynamic_cast<MeshCollider*>(c)) {
-                // A mesh given in code after the component was added is not an error yet.
-                if (mesh->vertices().empty() && mesh->indices().empty()) {
+        auto* mesh = dynamic_cast<MeshCollider*>(&c);
+        if (mesh) {
+            // A mesh given in code after the component was added is not an error yet.
+            if (mesh->vertices().empty() && mesh->indices().empty()) {
+                return Role::Skip;
+            }
+            if (const std::string problem = mesh->problem(); !problem.empty()) {
+                Log::error("MeshCollider on {}: {}; it is left out of the physics world",
+                           c.gameObject().path(), problem);
+                return Role::Skip;
+            }
+        }
+        if (c.isTrigger()) {
+            return Role::Trigger;
+        }
+        if (!owner) {
+            return Role::Static;
+        }
+        if (mesh && !owner->rigidbody->isKinematic()) {
+            Log::error("MeshCollider on {}: a triangle mesh cannot move with a non-kinematic Rigidbody; "
+                       "it is left out of the physics world",
+                       c.gameObject().path());
+            return Role::Skip;
+        }
+        return Role::Solid;
+    }
+
+    // Solid colliders below `t` that join `owner`'s compound: descendants up to the next object that
+    // has a body of its own.
+    void collectParts(const Transform& t, const Record& owner, std::vector<Collider*>& out) {
+        for (Transform* child : t.children()) {
+            auto it = records.find(child->gameObject().instanceId());
+            if (it != records.end()) {
+                if (it->second.rigidbody) {
                     continue;
                 }
-                if (const std::string problem = mesh->problem(); !problem.empty()) {
-                    Log::error("MeshCollider on {}: {}; it is left out of the physics world",
-                               r.object->path(), problem);
-                    continue;
-                }
-                if (r.rigidbody && !r.rigidbody->isKinematic() && !c->isTrigger()) {
-                    Log::error(
-                        "MeshCollider on {}: a triangle mesh cannot move with a non-kinematic Rigidbody; "
-                        "it is left out of the physics world",
-                        r.object->path());
-                    continue;
+                for (Collider* c : it->second.colliders) {
+                    if (!c->isTrigger() && !dynamic_cast<CharacterController*>(c) &&
+                        roleOf(*c, &owner) == Role::Solid) {
+                        out.push_back(c);
+                    }
                 }
             }
-            if (isMover) {
-                r.bodies.push_back(makeLone(r, *c, PhysicsBody::Kind::Character));
-            } else if (c->isTrigger()) {
-                r.bodies.push_back(makeLone(r, *c, PhysicsBody::Kind::Trigger));
-            } else if (r.rigidbody) {
+            collectParts(*child, owner, out);
+        }
+    }
+
+    // Builds the bodies of a cleared record from its registered components; false when nothing is
+    // left to keep the record for.
+    bool build(Record& r, std::vector<std::int64_t>* stale = nullptr) {
+        if (r.colliders.empty() && !r.rigidbody) {
+            return false;
+        }
+        Record* owner = ownerOf(&r.object->transform());
+        Rigidbody* ownerBody = owner ? owner->rigidbody : nullptr;
+        std::vector<Collider*> solids;
+        for (Collider* c : r.colliders) {
+            // Solids under an ancestor's body are built by that body, as part of its compound.
+            if (owner && owner != &r && !c->isTrigger() && !dynamic_cast<CharacterController*>(c)) {
+                continue;
+            }
+            switch (roleOf(*c, owner)) {
+            case Role::Skip:
+                break;
+            case Role::Character:
+                r.bodies.push_back(makeLone(r, *c, PhysicsBody::Kind::Character, nullptr));
+                break;
+            case Role::Trigger:
+                r.bodies.push_back(makeLone(r, *c, PhysicsBody::Kind::Trigger, ownerBody));
+                break;
+            case Role::Solid:
                 solids.push_back(c);
-            } else {
-                r.bodies.push_back(makeLone(r, *c, PhysicsBody::Kind::Static));
+                break;
+            case Role::Static:
+                r.bodies.push_back(makeLone(r, *c, PhysicsBody::Kind::Static, nullptr));
+                break;
             }
         }
         if (r.rigidbody) {
+            collectParts(r.object->transform(), r, solids);
             r.bodies.push_back(makeRigid(r, solids));
             r.rigidbody->body_ = r.bodies.back().get();
+            ++bodyGeneration;
         }
         for (auto& body : r.bodies) {
             for (std::size_t i = 0; i < body->colliders.size(); ++i) {
-                body->colliders[i]->body_ = body.get();
-                body->colliders[i]->childIndex_ = static_cast<int>(i);
+                Collider& c = *body->colliders[i];
+                // Still held by a body of a record not rebuilt now (it was just reparented): that
+                // record must let go of it.
+                if (c.body_ && stale) {
+                    stale->push_back(c.body_->object->instanceId());
+                }
+                c.body_ = body.get();
+                c.childIndex_ = static_cast<int>(i);
             }
             body->stamp = chainStamp(*body->transform);
             addToWorld(*body);
+            body->liveIndex = static_cast<std::uint32_t>(live.size());
+            live.push_back(body.get());
+            if (body->colliders.size() == 1) {
+                body->lone = body->colliders.front();
+                body->loneId = body->lone->instanceId();
+            }
+        }
+        return true;
+    }
+
+    // Rebuilds the bodies of these objects' records together: all are cleared before any is built,
+    // so a compound and the records of its children never undo each other.
+    // A compound rebuilt before the world noticed a reparenting may drop a collider that left it or
+    // claim one that joined it; the records concerned are then rebuilt in a further pass.
+    void rebuild(std::vector<std::int64_t> ids) {
+        for (int pass = 0; pass < 4 && !ids.empty(); ++pass) {
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            std::vector<Collider*> released;
+            for (const std::int64_t id : ids) {
+                if (auto it = records.find(id); it != records.end()) {
+                    clearBodies(it->second, &released);
+                }
+            }
+            std::vector<std::int64_t> next;
+            for (const std::int64_t id : ids) {
+                if (auto it = records.find(id); it != records.end() && !build(it->second, &next)) {
+                    records.erase(it);
+                }
+            }
+            for (Collider* c : released) {
+                const std::int64_t id = c->gameObject().instanceId();
+                auto it = records.find(id);
+                if (c->body_ || std::binary_search(ids.begin(), ids.end(), id) || it == records.end() ||
+                    std::find(it->second.colliders.begin(), it->second.colliders.end(), c) ==
+                        it->second.colliders.end()) {
+                    continue;
+                }
+                affectedByReparent(c->gameObject(), nullptr, next);
+            }
+            ids = std::move(next);
+        }
+    }
+    void rebuild(std::int64_t id) { rebuild(std::vector<std::int64_t>{id}); }
+
+    // The object's record, and the record of the body its solid colliders join.
+    void affectedByColliders(const GameObject& go, std::vector<std::int64_t>& ids) {
+        ids.push_back(go.instanceId());
+        if (const Record* owner = ownerOf(&go.transform())) {
+            ids.push_back(owner->object->instanceId());
+        }
+    }
+
+    // Records whose bodies depend on which body is above them: the object's own and those of its
+    // descendants up to the next object with a body of its own.
+    void affectedSubtree(const Transform& t, std::vector<std::int64_t>& ids) {
+        ids.push_back(t.gameObject().instanceId());
+        for (Transform* child : t.children()) {
+            auto it = records.find(child->gameObject().instanceId());
+            if (it == records.end() || !it->second.rigidbody) {
+                affectedSubtree(*child, ids);
+            }
+        }
+    }
+
+    // After `go` moved in the hierarchy: its subtree, the body it now joins and `formerOwner`'s.
+    void affectedByReparent(const GameObject& go, const Rigidbody* formerOwner,
+                            std::vector<std::int64_t>& ids) {
+        affectedSubtree(go.transform(), ids);
+        if (const Record* owner = ownerOf(&go.transform())) {
+            ids.push_back(owner->object->instanceId());
+        }
+        if (formerOwner) {
+            ids.push_back(formerOwner->gameObject().instanceId());
         }
     }
 
@@ -518,7 +768,16 @@ struct PhysicsWorld::Impl {
         std::erase_if(active, [&](const Pair& p) { return p.a == &c || p.b == &c; });
         for (Event& e : events) {
             if (e.pair.a == &c || e.pair.b == &c) {
-                e.a = nullptr;
+                e.pair.a = nullptr;
+                e.pair.b = nullptr;
+            }
+        }
+        if (delivering) {
+            for (Event& e : *delivering) {
+                if ((e.pair.a == &c || e.pair.b == &c) && e.guard == Unguarded) {
+                    e.guard = static_cast<std::uint32_t>(guards.size());
+                    guards.emplace_back(e.pair.a, e.pair.b);
+                }
             }
         }
     }
@@ -532,12 +791,20 @@ struct PhysicsWorld::Impl {
             removeFromWorld(body);
             addToWorld(body);
         }
+        if (body.childParts && !syncPlaces(body, rebuilds)) {
+            return;
+        }
         if (stamp == body.stamp) {
             return;
         }
         body.stamp = stamp;
         if (!(body.transform->lossyScale() == body.scale)) {
             rebuilds.push_back(body.object->instanceId());
+            return;
+        }
+        if ((body.kind == PhysicsBody::Kind::Static || body.kind == PhysicsBody::Kind::Trigger) &&
+            movedToAnotherBody(body)) {
+            affectedByReparent(*body.object, body.rigidbody, rebuilds);
             return;
         }
         const btTransform pose = poseOf(body);
@@ -553,29 +820,78 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void sync() {
-        std::vector<std::int64_t> rebuilds;
-        for (auto& [id, record] : records) {
-            for (auto& body : record.bodies) {
-                syncBody(*body, rebuilds);
+    // Whether a lone collider now sits under a different body than the one it was built with.
+    bool movedToAnotherBody(const PhysicsBody& body) {
+        // Adding or removing a body rebuilds everything below it, so while the old body is still
+        // above, nothing nearer can have appeared.
+        if (body.rigidbody && isAbove(body.rigidbody->transform(), *body.transform)) {
+            return false;
+        }
+        const Record* owner = ownerOf(body.transform);
+        return (owner ? owner->rigidbody : nullptr) != body.rigidbody;
+    }
+
+    // Follows local moves of compound children on descendant objects; false when the compound must
+    // be rebuilt (a child left the body's hierarchy or changed scale), which is then requested.
+    bool syncPlaces(PhysicsBody& body, std::vector<std::int64_t>& rebuilds) {
+        auto* compound = dynamic_cast<btCompoundShape*>(body.shape.get());
+        bool moved = false;
+        for (std::size_t i = 0; i < body.places.size(); ++i) {
+            PhysicsBody::Place& place = body.places[i];
+            if (place.transform == body.transform || !body.colliders[i]) {
+                continue;
+            }
+            const std::optional<std::uint64_t> stamp = stampBelow(*place.transform, *body.transform);
+            if (!stamp) {
+                rebuilds.push_back(body.object->instanceId());
+                affectedByReparent(body.colliders[i]->gameObject(), body.rigidbody, rebuilds);
+                return false;
+            }
+            if (*stamp == place.stamp) {
+                continue;
+            }
+            if (!(place.transform->lossyScale() == place.scale)) {
+                rebuilds.push_back(body.object->instanceId());
+                return false;
+            }
+            place.stamp = *stamp;
+            compound->updateChildTransform(
+                static_cast<int>(i),
+                placeOf(*body.transform, *place.transform, body.colliders[i]->shape().center, place.scale),
+                false);
+            moved = true;
+        }
+        if (moved) {
+            compound->recalculateLocalAabb();
+            if (body.kind == PhysicsBody::Kind::Dynamic) {
+                body.object3d->activate(true);
+            }
+            if (body.inWorld) {
+                world.updateSingleAabb(body.object3d.get());
             }
         }
-        for (const std::int64_t id : rebuilds) {
-            rebuild(id);
+        return true;
+    }
+
+    void sync() {
+        std::vector<std::int64_t> rebuilds;
+        for (PhysicsBody* body : live) {
+            syncBody(*body, rebuilds);
+        }
+        if (!rebuilds.empty()) {
+            rebuild(std::move(rebuilds));
         }
     }
 
     void writeBack() {
-        for (auto& [id, record] : records) {
-            for (auto& body : record.bodies) {
-                if (body->kind != PhysicsBody::Kind::Dynamic || !body->object3d->isActive()) {
-                    continue;
-                }
-                const btTransform& pose = body->object3d->getWorldTransform();
-                body->transform->setPosition(fromBt(pose.getOrigin()));
-                body->transform->setRotation(fromBt(pose.getRotation()));
-                body->stamp = chainStamp(*body->transform);
+        for (PhysicsBody* body : live) {
+            if (body->kind != PhysicsBody::Kind::Dynamic || !body->object3d->isActive()) {
+                continue;
             }
+            const btTransform& pose = body->object3d->getWorldTransform();
+            body->transform->setPosition(fromBt(pose.getOrigin()));
+            body->transform->setRotation(fromBt(pose.getRotation()));
+            body->stamp = chainStamp(*body->transform);
         }
     }
 
@@ -584,10 +900,10 @@ struct PhysicsWorld::Impl {
     static Vector3 velocityOf(const PhysicsBody& b) { return fromBt(b.velocityBefore); }
 
     void rememberVelocities() {
-        for (auto& [id, record] : records) {
-            for (auto& body : record.bodies) {
-                const btRigidBody* rb = body->rigid();
-                body->velocityBefore = rb ? rb->getLinearVelocity() : btVector3(0, 0, 0);
+        for (PhysicsBody* body : live) {
+            if (body->kind == PhysicsBody::Kind::Dynamic || body->kind == PhysicsBody::Kind::Kinematic) {
+                body->velocityBefore =
+                    static_cast<const btRigidBody*>(body->object3d.get())->getLinearVelocity();
             }
         }
     }
@@ -595,82 +911,123 @@ struct PhysicsWorld::Impl {
     void gather() {
         now.clear();
         scratchPoints.clear();
+        pointOwners.clear();
         const int count = dispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int contacts = m->getNumContacts();
+            if (contacts == 0) {
+                continue;
+            }
             PhysicsBody* pa = bodyOf(m->getBody0());
             PhysicsBody* pb = bodyOf(m->getBody1());
-            if (!pa || !pb || m->getNumContacts() == 0 || !shouldPair(*pa, *pb)) {
+            // Objects of other code in the world (vehicles' own parts, say) have no body here.
+            if (!pa || !pb) {
                 continue;
             }
             const bool trigger = pa->trigger() || pb->trigger();
             const float limit = trigger ? 0.0f : CollisionSlop;
-            for (int k = 0; k < m->getNumContacts(); ++k) {
+            // Bodies of one collider each: every point of the manifold belongs to the same pair.
+            const bool single = pa->lone && pb->lone;
+            Collider* ca = nullptr;
+            Collider* cb = nullptr;
+            bool swap = false;
+            for (int k = 0; k < contacts; ++k) {
                 const btManifoldPoint& p = m->getContactPoint(k);
                 if (p.getDistance() > limit) {
                     continue;
                 }
-                Collider* ca = pa->colliderAt(p.m_index0);
-                Collider* cb = pb->colliderAt(p.m_index1);
-                if (!ca || !cb) {
+                if (!single || !ca) {
+                    std::int64_t ida = 0;
+                    std::int64_t idb = 0;
+                    if (single) {
+                        ca = pa->lone;
+                        cb = pb->lone;
+                        ida = pa->loneId;
+                        idb = pb->loneId;
+                    } else {
+                        ca = pa->colliderAt(p.m_index0);
+                        cb = pb->colliderAt(p.m_index1);
+                        if (!ca || !cb) {
+                            ca = nullptr;
+                            continue;
+                        }
+                        ida = ca->instanceId();
+                        idb = cb->instanceId();
+                    }
+                    swap = ida > idb;
+                    const PairKey key = swap ? PairKey{idb, ida} : PairKey{ida, idb};
+                    if (now.empty() || now.back().key != key) {
+                        Pair pair;
+                        pair.key = key;
+                        pair.a = swap ? cb : ca;
+                        pair.b = swap ? ca : cb;
+                        pair.trigger = trigger;
+                        if (!trigger) {
+                            pair.velocityA = velocityOf(swap ? *pb : *pa);
+                            pair.velocityB = velocityOf(swap ? *pa : *pb);
+                        }
+                        pair.first = static_cast<std::uint32_t>(scratchPoints.size());
+                        now.push_back(pair);
+                    }
+                }
+                if (trigger) {
+                    // A trigger pair needs no points; one touching point is enough.
+                    if (single) {
+                        break;
+                    }
                     continue;
                 }
-                const bool swap = ca->instanceId() > cb->instanceId();
-                const PairKey key = swap ? PairKey{cb->instanceId(), ca->instanceId()}
-                                         : PairKey{ca->instanceId(), cb->instanceId()};
-                if (now.empty() || now.back().key != key) {
-                    Pair pair;
-                    pair.key = key;
-                    pair.a = swap ? cb : ca;
-                    pair.b = swap ? ca : cb;
-                    pair.trigger = trigger;
-                    pair.velocityA = velocityOf(swap ? *pb : *pa);
-                    pair.velocityB = velocityOf(swap ? *pa : *pb);
-                    now.push_back(pair);
-                }
-                if (!trigger) {
-                    // Each point is tagged with its pair's index until the pairs are sorted.
-                    const Vector3 n = fromBt(p.m_normalWorldOnB);
-                    scratchPoints.push_back({fromBt(p.m_positionWorldOnB), swap ? -n : n, p.getDistance()});
-                    pointOwners.push_back(static_cast<std::uint32_t>(now.size() - 1));
-                }
+                // Each point is tagged with its pair's index until the pairs are sorted.
+                const Vector3 n = fromBt(p.m_normalWorldOnB);
+                scratchPoints.push_back({fromBt(p.m_positionWorldOnB), swap ? -n : n, p.getDistance()});
+                pointOwners.push_back(static_cast<std::uint32_t>(now.size() - 1));
+                ++now.back().count;
             }
         }
-        // Sort pairs, merge pairs reported by several manifolds, and lay their points out in order.
-        std::vector<std::uint32_t> order(now.size());
+        // Sort the pairs by key. A pair met in several places (several manifolds, or points of
+        // different pairs interleaved) is merged and its points are laid out together; otherwise each
+        // pair's points already sit together in manifold order.
+        order.resize(now.size());
         for (std::uint32_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
+            order[i] = {now[i].key, i};
         }
-        std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-            return now[x].key < now[y].key || (now[x].key == now[y].key && x < y);
-        });
-        std::vector<std::uint32_t> merged(now.size());
-        std::vector<Pair> sorted;
-        sorted.reserve(now.size());
-        for (const std::uint32_t i : order) {
-            if (sorted.empty() || sorted.back().key != now[i].key) {
-                sorted.push_back(now[i]);
-                sorted.back().count = 0;
+        std::sort(order.begin(), order.end());
+        bool repeated = false;
+        for (std::size_t i = 1; i < order.size() && !repeated; ++i) {
+            repeated = order[i].key == order[i - 1].key;
+        }
+        sorted.clear();
+        if (!repeated) {
+            for (const SortKey& k : order) {
+                sorted.push_back(now[k.index]);
             }
-            merged[i] = static_cast<std::uint32_t>(sorted.size() - 1);
+            points.swap(scratchPoints);
+        } else {
+            merged.resize(now.size());
+            for (const SortKey& k : order) {
+                if (sorted.empty() || sorted.back().key != k.key) {
+                    sorted.push_back(now[k.index]);
+                    sorted.back().count = 0;
+                }
+                merged[k.index] = static_cast<std::uint32_t>(sorted.size() - 1);
+            }
+            starts.assign(sorted.size() + 1, 0);
+            for (const std::uint32_t owner : pointOwners) {
+                ++starts[merged[owner] + 1];
+            }
+            for (std::size_t i = 1; i < starts.size(); ++i) {
+                starts[i] += starts[i - 1];
+            }
+            points.resize(pointOwners.size());
+            for (std::size_t k = 0; k < pointOwners.size(); ++k) {
+                Pair& p = sorted[merged[pointOwners[k]]];
+                points[starts[merged[pointOwners[k]]] + p.count++] = scratchPoints[k];
+            }
+            for (std::size_t i = 0; i < sorted.size(); ++i) {
+                sorted[i].first = starts[i];
+            }
         }
-        points.clear();
-        std::vector<std::uint32_t> starts(sorted.size() + 1, 0);
-        for (const std::uint32_t owner : pointOwners) {
-            ++starts[merged[owner] + 1];
-        }
-        for (std::size_t i = 1; i < starts.size(); ++i) {
-            starts[i] += starts[i - 1];
-        }
-        points.resize(pointOwners.size());
-        for (std::size_t k = 0; k < pointOwners.size(); ++k) {
-            Pair& p = sorted[merged[pointOwners[k]]];
-            points[starts[merged[pointOwners[k]]] + p.count++] = scratchPoints[k];
-        }
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            sorted[i].first = starts[i];
-        }
-        pointOwners.clear();
 
         // Walk both sorted lists: new pairs enter, kept ones stay, missing ones exit.
         std::size_t j = 0;
@@ -682,17 +1039,17 @@ struct PhysicsWorld::Impl {
             if (kept) {
                 ++j;
             }
-            events.push_back({kept ? Phase::Stay : Phase::Enter, pair.a, pair.b, pair});
+            events.push_back({kept ? Phase::Stay : Phase::Enter, pair});
         }
         while (j < active.size()) {
             addExit(active[j++]);
         }
-        active = std::move(sorted);
+        active.swap(sorted);
     }
 
     void addExit(Pair pair) {
         pair.count = 0;
-        events.push_back({Phase::Exit, pair.a, pair.b, pair});
+        events.push_back({Phase::Exit, pair});
     }
 };
 
@@ -759,22 +1116,28 @@ void PhysicsWorld::syncTransforms() {
 void PhysicsWorld::dispatchContacts() {
     // Every callback is queued before the first runs; a target destroyed meanwhile is skipped.
     std::vector<Impl::Event> events = std::move(impl_->events);
+    impl_->events = std::move(impl_->spareEvents);
     impl_->events.clear();
+    std::vector<Impl::Event>* outer = impl_->delivering;
+    impl_->delivering = &events;
+    // What objects' components use was learnt in an earlier step: forget it.
+    ++impl_->hookGeneration;
     const std::vector<ContactPoint>& points = impl_->points;
+    // The colliders of an event now: while both stay in the world they are alive; once one has left,
+    // its handle says whether it still exists.
+    auto sides = [this](const Impl::Event& e) -> std::pair<Collider*, Collider*> {
+        if (e.guard == Impl::Unguarded) {
+            return {e.pair.a, e.pair.b};
+        }
+        const auto& g = impl_->guards[e.guard];
+        return {g.first.get(), g.second.get()};
+    };
     // Only components that still use the hook are called; an object none of whose components do is
     // skipped before its Collision record is built.
-    auto wants = [](GameObject* go, Component::ContactHook hook) {
-        if (!go || !go->activeInHierarchy()) {
-            return false;
-        }
-        for (int i = 0; i < go->componentCount(); ++i) {
-            if (go->componentAt(i).usesContactHook(hook)) {
-                return true;
-            }
-        }
-        return false;
+    auto wants = [this](GameObject* go, Component::ContactHook hook) {
+        return go && (impl_->hooksOf(*go) & hook) != 0;
     };
-    auto deliverTo = [](GameObject* go, Component::ContactHook hook, auto&& call) {
+    auto deliverTo = [this](GameObject* go, Component::ContactHook hook, auto&& call) {
         if (!go || !go->activeInHierarchy()) {
             return;
         }
@@ -783,6 +1146,7 @@ void PhysicsWorld::dispatchContacts() {
         for (int i = 0; keep && i < go->componentCount(); ++i) {
             Component& c = go->componentAt(i);
             if (c.usesContactHook(hook) && c.has(Component::Awoken) && !c.has(Component::Destroyed)) {
+                ++impl_->hookGeneration;
                 call(c);
             }
         }
@@ -790,60 +1154,59 @@ void PhysicsWorld::dispatchContacts() {
     Collision collision;
     for (int pass = 0; pass < 2; ++pass) {
         const bool triggers = pass == 0;
-        for (Impl::Event& e : events) {
-            if (e.pair.trigger != triggers) {
+        for (std::size_t index = 0; index < events.size(); ++index) {
+            if (events[index].pair.trigger != triggers) {
                 continue;
             }
+            const Impl::Phase phase = events[index].phase;
+            const Component::ContactHook hook =
+                triggers ? (phase == Impl::Phase::Enter  ? Component::TriggerEnterHook
+                            : phase == Impl::Phase::Stay ? Component::TriggerStayHook
+                                                         : Component::TriggerExitHook)
+                         : (phase == Impl::Phase::Enter  ? Component::CollisionEnterHook
+                            : phase == Impl::Phase::Stay ? Component::CollisionStayHook
+                                                         : Component::CollisionExitHook);
             for (int side = 0; side < 2; ++side) {
-                Collider* self = side == 0 ? e.a.get() : e.b.get();
-                Collider* other = side == 0 ? e.b.get() : e.a.get();
+                const auto [a, b] = sides(events[index]);
+                Collider* self = side == 0 ? a : b;
+                Collider* other = side == 0 ? b : a;
                 if (!self || !other) {
                     break;
                 }
                 // The trigger's own object, and the object of the body each side moves with.
-                std::array<Ref<GameObject>, 2> targets;
-                if (triggers && self->isTrigger()) {
-                    targets[0] = &self->gameObject();
-                }
-                Rigidbody* rb = self->attachedRigidbody();
+                GameObject* first = triggers && self->isTrigger() ? &self->gameObject() : nullptr;
+                Rigidbody* rb = self->body_ ? self->body_->rigidbody : self->attachedRigidbody();
                 GameObject* owner = rb ? &rb->gameObject() : &self->gameObject();
-                if (targets[0].get() != owner) {
-                    targets[1] = owner;
+                GameObject* second = first != owner ? owner : nullptr;
+                if (!wants(first, hook)) {
+                    first = nullptr;
                 }
-                const Component::ContactHook hook =
-                    triggers ? (e.phase == Impl::Phase::Enter  ? Component::TriggerEnterHook
-                                : e.phase == Impl::Phase::Stay ? Component::TriggerStayHook
-                                                               : Component::TriggerExitHook)
-                             : (e.phase == Impl::Phase::Enter  ? Component::CollisionEnterHook
-                                : e.phase == Impl::Phase::Stay ? Component::CollisionStayHook
-                                                               : Component::CollisionExitHook);
-                if (!wants(targets[0].get(), hook)) {
-                    targets[0] = nullptr;
+                if (!wants(second, hook)) {
+                    second = nullptr;
                 }
-                if (!wants(targets[1].get(), hook)) {
-                    targets[1] = nullptr;
-                }
-                if (!targets[0] && !targets[1]) {
+                if (!first && !second) {
                     continue;
                 }
-                const Ref<Collider> otherRef(other);
+                std::array<Ref<GameObject>, 2> targets{first, second};
+                const Impl::Pair& pair = events[index].pair;
                 if (!triggers) {
                     collision.collider = other;
                     collision.rigidbody = other->attachedRigidbody();
                     collision.gameObject = &other->gameObject();
                     collision.transform = &other->transform();
-                    const Vector3 mine = side == 0 ? e.pair.velocityA : e.pair.velocityB;
-                    const Vector3 theirs = side == 0 ? e.pair.velocityB : e.pair.velocityA;
+                    const Vector3 mine = side == 0 ? pair.velocityA : pair.velocityB;
+                    const Vector3 theirs = side == 0 ? pair.velocityB : pair.velocityA;
                     collision.relativeVelocity = theirs - mine;
                     collision.contacts.clear();
-                    for (std::uint32_t k = 0; k < e.pair.count; ++k) {
-                        const ContactPoint& p = points[e.pair.first + k];
+                    for (std::uint32_t k = 0; k < pair.count; ++k) {
+                        const ContactPoint& p = points[pair.first + k];
                         collision.contacts.push_back(
                             side == 0 ? p : ContactPoint{p.point, -p.normal, p.separation});
                     }
                 }
                 for (Ref<GameObject>& target : targets) {
-                    Collider* arg = otherRef.get();
+                    const auto now = sides(events[index]);
+                    Collider* arg = side == 0 ? now.second : now.first;
                     if (!arg) {
                         break;
                     }
@@ -852,21 +1215,27 @@ void PhysicsWorld::dispatchContacts() {
                     }
                     if (triggers) {
                         deliverTo(target.get(), hook, [&](Component& c) {
-                            e.phase == Impl::Phase::Enter  ? c.onTriggerEnter(*arg)
-                            : e.phase == Impl::Phase::Stay ? c.onTriggerStay(*arg)
-                                                           : c.onTriggerExit(*arg);
+                            phase == Impl::Phase::Enter  ? c.onTriggerEnter(*arg)
+                            : phase == Impl::Phase::Stay ? c.onTriggerStay(*arg)
+                                                         : c.onTriggerExit(*arg);
                         });
                     } else {
                         deliverTo(target.get(), hook, [&](Component& c) {
-                            e.phase == Impl::Phase::Enter  ? c.onCollisionEnter(collision)
-                            : e.phase == Impl::Phase::Stay ? c.onCollisionStay(collision)
-                                                           : c.onCollisionExit(collision);
+                            phase == Impl::Phase::Enter  ? c.onCollisionEnter(collision)
+                            : phase == Impl::Phase::Stay ? c.onCollisionStay(collision)
+                                                         : c.onCollisionExit(collision);
                         });
                     }
                 }
             }
         }
     }
+    impl_->delivering = outer;
+    if (!outer) {
+        impl_->guards.clear();
+    }
+    events.clear();
+    impl_->spareEvents = std::move(events);
 }
 
 // Layers and settings ------------------------------------------------------------------------------
@@ -925,6 +1294,14 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
     return impl_->world;
 }
 
+btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) const {
+    return rb.body_ ? rb.body_->rigid() : nullptr;
+}
+
+std::uint64_t PhysicsWorld::bodyGeneration() const {
+    return impl_->bodyGeneration;
+}
+
 // Registration -------------------------------------------------------------------------------------
 
 void PhysicsWorld::addCollider(Collider& c) {
@@ -933,7 +1310,9 @@ void PhysicsWorld::addCollider(Collider& c) {
     if (std::find(r.colliders.begin(), r.colliders.end(), &c) == r.colliders.end()) {
         r.colliders.push_back(&c);
     }
-    impl_->rebuild(c.gameObject().instanceId());
+    std::vector<std::int64_t> ids;
+    impl_->affectedByColliders(c.gameObject(), ids);
+    impl_->rebuild(std::move(ids));
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -944,13 +1323,17 @@ void PhysicsWorld::removeCollider(Collider& c) {
     }
     auto& list = it->second.colliders;
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-    impl_->rebuild(c.gameObject().instanceId());
+    std::vector<std::int64_t> ids;
+    impl_->affectedByColliders(c.gameObject(), ids);
+    impl_->rebuild(std::move(ids));
     c.body_ = nullptr;
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
     if (impl_->records.contains(c.gameObject().instanceId())) {
-        impl_->rebuild(c.gameObject().instanceId());
+        std::vector<std::int64_t> ids;
+        impl_->affectedByColliders(c.gameObject(), ids);
+        impl_->rebuild(std::move(ids));
     }
 }
 
@@ -958,7 +1341,13 @@ void PhysicsWorld::addRigidbody(Rigidbody& rb) {
     Impl::Record& r = impl_->records[rb.gameObject().instanceId()];
     r.object = &rb.gameObject();
     r.rigidbody = &rb;
-    impl_->rebuild(rb.gameObject().instanceId());
+    // The solid colliders below now join this body, and leave the one above, if any.
+    std::vector<std::int64_t> ids;
+    impl_->affectedByReparent(rb.gameObject(), nullptr, ids);
+    if (const Impl::Record* above = impl_->ownerOf(rb.transform().parent())) {
+        ids.push_back(above->object->instanceId());
+    }
+    impl_->rebuild(std::move(ids));
 }
 
 void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
@@ -968,7 +1357,10 @@ void PhysicsWorld::removeRigidbody(Rigidbody& rb) {
     }
     impl_->clearBodies(it->second);
     it->second.rigidbody = nullptr;
-    impl_->rebuild(rb.gameObject().instanceId());
+    // The colliders below fall back to the body above, or stand alone.
+    std::vector<std::int64_t> ids;
+    impl_->affectedByReparent(rb.gameObject(), nullptr, ids);
+    impl_->rebuild(std::move(ids));
     rb.body_ = nullptr;
 }
 
@@ -1050,6 +1442,10 @@ bool PhysicsWorld::isSleeping(const Rigidbody& rb) const {
     return rb.body_ && rb.body_->kind == PhysicsBody::Kind::Dynamic && !rb.body_->object3d->isActive();
 }
 
+Rigidbody* PhysicsWorld::attachedRigidbody(const Collider& c) {
+    return c.body_ ? c.body_->rigidbody : nullptr;
+}
+
 Bounds PhysicsWorld::bounds(const Collider& c) const {
     PhysicsBody* body = c.body_;
     if (!body) {
@@ -1076,7 +1472,17 @@ bool wantTriggers(QueryTriggerInteraction q, bool global) {
 }
 
 bool queryAccepts(const PhysicsBody& b, LayerMask mask, bool triggers) {
-    return mask.contains(b.layer) && (triggers || !b.trigger());
+    // A compound's children on other objects may sit on other layers: they are checked one by one.
+    return (b.childParts || mask.contains(b.layer)) && (triggers || !b.trigger());
+}
+
+// The collider a query met, or null when its own object's layer is outside the mask.
+Collider* queryCollider(const PhysicsBody& b, int child, LayerMask mask) {
+    Collider* c = b.colliderAt(child);
+    if (c && b.childParts && !mask.contains(c->gameObject().layer())) {
+        return nullptr;
+    }
+    return c;
 }
 
 RaycastHit makeHit(Collider& c, const btVector3& point, const btVector3& normal, float distance) {
@@ -1143,7 +1549,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             const PhysicsBody* b = bodyOf(r.m_collisionObject);
             const int child = childOf(r.m_localShapeInfo);
-            Collider* c = b->colliderAt(child);
+            Collider* c = queryCollider(*b, child, mask);
             const btCollisionShape* shape = childShape(*b, child);
             if (!c || (shape && shapeContains(*shape, childPose(*b, child), from))) {
                 return m_closestHitFraction;
@@ -1200,7 +1606,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float 
             if (!b) {
                 return 0;
             }
-            Collider* c = b->colliderAt(first ? index0 : index1);
+            Collider* c = queryCollider(*b, first ? index0 : index1, mask);
             if (c && std::find(out->begin(), out->end(), c) == out->end()) {
                 out->push_back(c);
             }
@@ -1218,7 +1624,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float 
                 continue;
             }
             for (std::size_t i = 0; i < body->colliders.size(); ++i) {
-                Collider* c = body->colliders[i];
+                Collider* c = queryCollider(*body, static_cast<int>(i), mask);
                 const btCollisionShape* shape = childShape(*body, static_cast<int>(i));
                 if (c && shape && std::find(out.begin(), out.end(), c) == out.end() &&
                     shapeContains(*shape, childPose(*body, static_cast<int>(i)), bt(center))) {
@@ -1258,7 +1664,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float 
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
             const PhysicsBody* b = bodyOf(r.m_hitCollisionObject);
-            Collider* c = b->colliderAt(childOf(r.m_localShapeInfo));
+            Collider* c = queryCollider(*b, childOf(r.m_localShapeInfo), mask);
             if (!c || std::find(skip->begin(), skip->end(), c) != skip->end()) {
                 return m_closestHitFraction;
             }
@@ -1290,8 +1696,8 @@ std::uint8_t PhysicsWorld::moveCharacter(CharacterController& cc, const Vector3&
     }
     std::vector<std::int64_t> rebuilds;
     impl_->syncBody(*body, rebuilds);
-    for (const std::int64_t id : rebuilds) {
-        impl_->rebuild(id);
+    if (!rebuilds.empty()) {
+        impl_->rebuild(std::move(rebuilds));
     }
     body = cc.body_;
     if (!body) {

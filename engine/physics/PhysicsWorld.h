@@ -15,6 +15,7 @@
 #include <vector>
 
 class btDiscreteDynamicsWorld;
+class btRigidBody;
 
 namespace engine {
 
@@ -65,8 +66,15 @@ public:
 
     // Number of colliders in the world.
     int colliderCount() const;
-    // The underlying world, for benchmarks against the raw library.
+    // The underlying world, for benchmarks against the raw library and for code that adds its own
+    // Bullet parts (vehicles).
     btDiscreteDynamicsWorld& bulletWorld();
+    // The Bullet body behind `rb` while it is in the world, else null. It is replaced whenever the body
+    // is rebuilt (kinematic switch, mass, colliders added, removed or reparented below it): compare
+    // bodyGeneration() to know when to look again.
+    btRigidBody* bulletBody(const Rigidbody& rb) const;
+    // Grows whenever any Rigidbody's Bullet body is created or taken out of the world.
+    std::uint64_t bodyGeneration() const;
 
 private:
     friend class Collider;
@@ -90,6 +98,8 @@ private:
     bool isSleeping(const Rigidbody& rb) const;
     std::uint8_t moveCharacter(CharacterController& cc, const Vector3& delta);
     Bounds bounds(const Collider& c) const;
+    // The Rigidbody a collider in the world moves with (its object's or an ancestor's), or null.
+    static Rigidbody* attachedRigidbody(const Collider& c);
 
     std::unique_ptr<Impl> impl_;
     bool queriesHitTriggers_ = true;

@@ -1,7 +1,10 @@
 #pragma once
-// A body moved by the simulation (or, kinematic, by game code only). Its shape is made of the
-// non-trigger colliders on its own object; trigger colliders there follow it and report it as their
-// body. Velocities are in units per second (angular: radians per second), forces in newtons.
+// A body moved by the simulation (or, kinematic, by game code only). Its shape is a compound of the
+// non-trigger colliders on its own object and on descendants up to the next object with a body of its
+// own, each at its object's place and scale; trigger colliders there follow it and report it as their
+// body. Adding, removing, disabling or reparenting such a collider, or deactivating its object,
+// rebuilds the compound. Velocities are in units per second (angular: radians per second), forces in
+// newtons.
 //
 // Scene data fields: "mass" (float kg, > 0), "drag", "angularDrag" (float, >= 0, per second),
 // "useGravity" (bool), "isKinematic" (bool), "constraints" (int, RigidbodyConstraints bits).

@@ -261,6 +261,42 @@ TEST_F(PhysicsTest, HandlerThatDestroysTheOtherSideAtOnceIsSafe) {
     EXPECT_EQ(ContactLog::count("Trigger:TriggerExit(Crate)"), 0);
 }
 
+TEST_F(PhysicsTest, HandlerThatDisablesTheOtherSideStillLetsItHearThisStep) {
+    GameObject& trigger = box("Trigger", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& crate = box("Crate", {0, 0, 0}, {1, 1, 1});
+    body(crate, true);
+    trigger.getComponent<ContactLog>()->onEnter = [](Collider& other) { other.setEnabled(false); };
+    steps(3);
+    EXPECT_EQ(ContactLog::count("Trigger:TriggerEnter(Crate)"), 1);
+    EXPECT_EQ(ContactLog::count("Crate:TriggerEnter(Trigger)"), 1) << "it still exists, so it hears its enter";
+    EXPECT_EQ(ContactLog::count("Trigger:TriggerExit(Crate)"), 0) << "leaving the world sends no exit";
+    EXPECT_EQ(ContactLog::count("Crate:TriggerStay(Trigger)"), 0);
+}
+
+TEST_F(PhysicsTest, ComponentAddedByAHandlerHearsTheRestOfTheStep) {
+    // The crate sits in the first trigger with nothing listening; then the second trigger comes over
+    // it and that one's handler gives it a ContactLog, which must hear the second enter in that step.
+    box("First", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject& second = box("Second", {10, 0, 0}, {2, 2, 2}, true);
+    GameObject& crate = GameObject::create("Crate");
+    crate.addComponent<BoxCollider>();
+    body(crate, true);
+    second.getComponent<ContactLog>()->onEnter = [](Collider& other) {
+        if (!other.gameObject().getComponent<ContactLog>()) {
+            other.gameObject().addComponent<ContactLog>();
+        }
+    };
+    steps(2);
+    second.transform().setPosition({0.5f, 0, 0});
+    steps(1);
+    EXPECT_EQ(ContactLog::count("First:TriggerEnter(Crate)"), 1);
+    EXPECT_EQ(ContactLog::count("Second:TriggerEnter(Crate)"), 1);
+    EXPECT_EQ(ContactLog::count("Crate:TriggerStay(First)"), 0) << "delivered before it had a listener";
+    EXPECT_EQ(ContactLog::count("Crate:TriggerEnter(Second)"), 1);
+    steps(1);
+    EXPECT_EQ(ContactLog::count("Crate:TriggerStay(First)"), 1);
+}
+
 // --- collisions ----------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, FallingBoxEntersCollisionWithTheGroundAndComesToRest) {
