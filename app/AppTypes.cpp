@@ -8,6 +8,7 @@
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/vehicles/VehicleTypes.h"
 #include "game/GameTypes.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
     engine::registerAnimTypes(types);
     engine::registerAudioTypes(types);
     engine::registerNavTypes(types);
+    engine::registerVehicleTypes(types);
     game::registerGameTypes(types);
 }
 
