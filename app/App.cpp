@@ -2,6 +2,9 @@
 
 #include "app/AppTypes.h"
 #include "app/PhysicsParticleWorld.h"
+#if K9_HAVE_MINIMAP
+#include "app/RenderMinimaps.h"
+#endif
 #include "engine/anim/AnimSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -13,9 +16,16 @@
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/ConfigServers.h"
 #include "engine/platform/DeviceServices.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/sdk/SdkRuntime.h"
 #include "engine/ui/UiSystem.h"
+
+#include <SDL.h>
 
 #include <chrono>
 #include <csignal>
@@ -56,6 +66,35 @@ bool displayAvailable() {
         }
     }
     return false;
+}
+
+// SDL_VIDEODRIVER set by hand (for example "offscreen") asks for rendering even without a display.
+bool videoDriverChosen() {
+    const char* value = std::getenv("SDL_VIDEODRIVER");
+    return value && *value;
+}
+
+// Sleeps most of the way, then yields until the deadline: sleep alone overshoots by up to a
+// scheduler tick, which would make frame pacing 1 ms granular.
+void waitUntil(SteadyClock::time_point deadline) {
+    constexpr auto spinWindow = std::chrono::microseconds(1500);
+    if (const auto now = SteadyClock::now(); deadline - now > spinWindow) {
+        std::this_thread::sleep_until(deadline - spinWindow);
+    }
+    while (SteadyClock::now() < deadline) {
+        std::this_thread::yield();
+    }
+}
+
+// One event pump for the window and input: the window's own keys and close button first, then the
+// rest, in drawable pixels, to input.
+void pumpWindowEvents(engine::RenderSystem& render, engine::InputSystem& input) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (!render.handleEvent(event)) {
+            input.handleSdlEvent(render.inPixels(event));
+        }
+    }
 }
 
 SteadyClock::duration framePeriod(const engine::Engine& engine) {
@@ -104,9 +143,11 @@ int App::run(const Options& options) {
     const std::uint32_t seed = replay         ? replay->header().seed
                                : options.seed ? *options.seed
                                               : seedFromClock();
-    // There is no window yet; without --headless and with a display, sound and opened addresses are
-    // still real.
+    // Sound and opened addresses are real with a display and without --headless.
     const bool headless = options.headless || !displayAvailable();
+    // Without a display, a screenshot (or a video driver chosen by hand) still draws, offscreen.
+    const bool rendering =
+        !options.headless && (displayAvailable() || options.screenshot || videoDriverChosen());
     engine::Engine engine(engine::EngineConfig{options.contentDir, options.dataDir, seed, headless});
     engine::Log::info("{}: scene {}, content {}, player data {}", CommandLine::versionText(), options.scene,
                       options.contentDir.string(), options.dataDir.string());
@@ -117,10 +158,8 @@ int App::run(const Options& options) {
     } else {
         engine::Log::info("seed {} (from the clock; --seed {} repeats this run)", seed, seed);
     }
-    if (!options.headless) {
-        engine::Log::info("{}", displayAvailable()
-                                    ? "the window is not available in this build; running headless"
-                                    : "no display found; running headless");
+    if (!options.headless && !rendering) {
+        engine::Log::info("no display found; running headless");
     }
 
     try {
@@ -131,6 +170,15 @@ int App::run(const Options& options) {
     }
     engine::DeviceServices::install(engine);
     engine::PreferenceStore::install(engine);
+    // The SDK's outside world: HTTP, configuration servers, and the phone SDKs' desktop stand-ins.
+    engine::HttpClient::install(engine);
+    try {
+        engine::ConfigServers::install(engine, options.configServer);
+        engine::SdkRuntime::install(engine);
+    } catch (const engine::LoadError& e) {
+        err_ << "k9patrol: " << e.what() << "\n" << std::flush;
+        return ExitUsage;
+    }
     engine::PhysicsWorld::install(engine);
     engine::NavigationSystem::install(engine);
     engine::AnimSystem::install(engine, options.contentDir)
@@ -139,7 +187,10 @@ int App::run(const Options& options) {
     // Input samples at frame start before the UI takes its pointer events, so both see the same frame.
     engine::InputSystem* input = nullptr;
     try {
-        input = &engine::InputSystem::install(engine, {.sdl = engine::InputSystem::SdlMode::Polled});
+        // With a window the app pumps SDL's events itself and hands them on (one pump for all).
+        const auto sdl =
+            rendering ? engine::InputSystem::SdlMode::Forwarded : engine::InputSystem::SdlMode::Polled;
+        input = &engine::InputSystem::install(engine, {.sdl = sdl});
         if (options.record) {
             input->startRecording(std::make_unique<engine::InputRecorder>(
                 *options.record, engine::RecordingHeader{seed, options.scene}));
@@ -165,6 +216,28 @@ int App::run(const Options& options) {
                            [&ui](int id, float x, float y) { ui.pointerMove(id, x, y); },
                            [&ui](int id, float x, float y) { ui.pointerUp(id, x, y); }});
     registerAppTypes(engine.types());
+    engine::registerRenderAssets(engine.assets(), options.contentDir);
+    engine::RenderSystem* render = nullptr;
+    if (rendering) {
+        if (!displayAvailable()) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        }
+        try {
+            render = &engine::RenderSystem::install(
+                engine, {.title = "k9patrol", .stateFile = options.dataDir / "window.json"});
+        } catch (const engine::WindowError& e) {
+            if (options.screenshot) {
+                err_ << "k9patrol: " << e.what() << "; no screenshot can be taken\n" << std::flush;
+                return ExitFailure;
+            }
+            engine::Log::warning("{}; running headless", e.what());
+        }
+#if K9_HAVE_MINIMAP
+        if (render) {
+            render->setMinimapProvider(&collectMinimaps);
+        }
+#endif
+    }
     engine::SceneLoader::install(engine, options.contentDir);
     if (auto error = engine.loadSceneNow(options.scene)) {
         err_ << "k9patrol: " << *error << "\n" << std::flush;
@@ -179,6 +252,9 @@ int App::run(const Options& options) {
     auto last = SteadyClock::now();
     auto deadline = last;
     while (true) {
+        if (render) {
+            pumpWindowEvents(*render, *input);
+        }
         const auto now = SteadyClock::now();
         // While replaying, the recorded frame durations drive the clock.
         engine.step(input->frameDuration(std::chrono::duration<double>(now - last).count()));
@@ -193,7 +269,7 @@ int App::run(const Options& options) {
         if (const auto after = SteadyClock::now(); deadline < after) {
             deadline = after;
         }
-        std::this_thread::sleep_until(deadline);
+        waitUntil(deadline);
     }
 
     const char* reason = stopSignal == SIGINT     ? "interrupted"
@@ -201,10 +277,18 @@ int App::run(const Options& options) {
                          : engine.quitRequested() ? "quit requested"
                                                   : "frame limit reached";
     engine::Log::info("stopped after {} frames ({})", frames, reason);
+    int status = ExitOk;
+    if (render && options.screenshot) {
+        // The frame buffer still holds the last frame drawn.
+        if (std::string error = render->saveScreenshotNow(*options.screenshot); !error.empty()) {
+            err_ << "k9patrol: screenshot: " << error << "\n" << std::flush;
+            status = ExitFailure;
+        }
+    }
     engine.shutdown();
     std::signal(SIGINT, previousInt == SIG_ERR ? SIG_DFL : previousInt);
     std::signal(SIGTERM, previousTerm == SIG_ERR ? SIG_DFL : previousTerm);
-    return ExitOk;
+    return status;
 }
 
 } // namespace app

@@ -13,6 +13,8 @@ public:
     static constexpr int ExitOk = 0;
     // A bad command line or a first scene that cannot be loaded.
     static constexpr int ExitUsage = 2;
+    // The run could not do what was asked (no window for a screenshot, a picture that cannot be written).
+    static constexpr int ExitFailure = 1;
 
     // Usage and version go to `out`, errors to `err`; the log keeps its own sinks.
     App(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}

@@ -1,0 +1,35 @@
+#include "app/demo/SandboxFollowCamera.h"
+
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+engine::Vector3 SandboxFollowCamera::wanted() const {
+    const engine::Transform& t = *target.get();
+    engine::Vector3 back = -t.forward();
+    back.y = 0;
+    back = back.magnitude() > 1e-4f ? back.normalized() : engine::Vector3::back();
+    return t.position() + back * distance + engine::Vector3(0, height, 0);
+}
+
+void SandboxFollowCamera::start() {
+    // Starts in place, so the first frames already show the target.
+    if (target) {
+        transform().setPosition(wanted());
+        transform().lookAt(target->position() + engine::Vector3(0, lookHeight, 0));
+    }
+}
+
+void SandboxFollowCamera::lateUpdate() {
+    if (!target) {
+        return;
+    }
+    const float k = 1 - std::exp(-std::max(smoothing, 0.0f) * engine::Time::deltaTime());
+    transform().setPosition(engine::Vector3::lerp(transform().position(), wanted(), k));
+    transform().lookAt(target->position() + engine::Vector3(0, lookHeight, 0));
+}
+
+} // namespace app

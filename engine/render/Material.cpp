@@ -1,0 +1,97 @@
+#include "engine/render/Material.h"
+
+#include "engine/core/FieldCodec.h"
+#include "engine/data/TextAsset.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+namespace engine {
+
+void Material::copyPropertiesFrom(const Material& other) {
+    color_ = other.color_;
+    mainTexture_ = other.mainTexture_;
+    offset_ = other.offset_;
+    scale_ = other.scale_;
+    unlit_ = other.unlit_;
+}
+
+std::shared_ptr<const Material> Material::fromJson(const Json& doc, const std::string& name,
+                                                   const std::string& file, const FindTexture& textures,
+                                                   const FindMaterial& materials) {
+    if (!doc.is_object()) {
+        throw LoadError(file + ": expected an object");
+    }
+    auto m = std::make_shared<Material>(name);
+    ReadContext ctx;
+    ctx.file = file;
+    if (auto it = doc.find("copyFrom"); it != doc.end()) {
+        ReadContext::FieldScope scope(ctx, "copyFrom");
+        std::string other;
+        FieldCodec<std::string>::read(other, *it, ctx);
+        if (other == name) {
+            ctx.fail("a material cannot copy itself");
+        }
+        AssetRef<Material> from = materials(other);
+        if (!from) {
+            ctx.fail("no material named \"" + other + "\"");
+        }
+        m->copyPropertiesFrom(*from);
+    }
+    for (const auto& [key, value] : doc.items()) {
+        ReadContext::FieldScope scope(ctx, key);
+        if (key == "copyFrom") {
+            continue;
+        }
+        if (key == "color") {
+            FieldCodec<Color>::read(m->color_, value, ctx);
+        } else if (key == "texture") {
+            if (value.is_null()) {
+                m->mainTexture_.reset();
+                continue;
+            }
+            std::string tex;
+            FieldCodec<std::string>::read(tex, value, ctx);
+            m->mainTexture_ = textures(tex);
+            if (!m->mainTexture_) {
+                ctx.fail("no texture named \"" + tex + "\"");
+            }
+        } else if (key == "textureOffset") {
+            FieldCodec<Vector2>::read(m->offset_, value, ctx);
+        } else if (key == "textureScale") {
+            FieldCodec<Vector2>::read(m->scale_, value, ctx);
+        } else if (key == "unlit") {
+            FieldCodec<bool>::read(m->unlit_, value, ctx);
+        } else {
+            ctx.fail("unknown key");
+        }
+    }
+    return m;
+}
+
+std::shared_ptr<const Material> Material::load(const std::filesystem::path& dir, const std::string& name,
+                                               const FindTexture& textures, const FindMaterial& materials) {
+    if (!isPlainName(name)) {
+        throw LoadError(fmt::format("material name \"{}\" is not a plain name", name));
+    }
+    const auto path = dir / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    Json doc;
+    try {
+        doc = Json::parse(in);
+    } catch (const Json::exception& e) {
+        throw LoadError(fmt::format("{}: not valid JSON ({})", path.string(), e.what()));
+    }
+    return fromJson(doc, name, path.string(), textures, materials);
+}
+
+std::shared_ptr<const Material> Material::defaultMaterial() {
+    return std::make_shared<Material>("Default");
+}
+
+} // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// Triangle meshes: the built-in primitives and meshes described in data (data/meshes/NAME.json).
+// Units are metres in the object's local frame, +y up, +z forward. Built-in sizes:
+//   "Cube" 1 x 1 x 1, "Sphere" diameter 1, "Capsule" height 2 and radius 0.5 along y, "Cylinder"
+//   height 2 and radius 0.5 along y, "Plane" 10 x 10 in the xz plane facing +y, "Cone" height 1 and
+//   base radius 0.5 along y (base at y = -0.5), all centred on the origin.
+//
+// A mesh file:
+//   { "vertices": [[x, y, z], ...], "indices": [0, 1, 2, ...],
+//     "normals": [[x, y, z], ...], "uvs": [[u, v], ...] }
+// indices come three per triangle; normals and uvs are optional (one per vertex when given; missing
+// normals are computed from the faces, missing uvs are zero).
+
+#include "engine/core/Asset.h"
+#include "engine/core/Serialization.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct MeshVertex {
+    Vector3 position;
+    Vector3 normal;
+    Vector2 uv;
+};
+
+class Mesh final : public Asset {
+public:
+    static constexpr std::string_view kind = "mesh";
+    static constexpr std::size_t MaxVertices = 1u << 20;
+    static constexpr std::size_t MaxIndices = 3u << 20;
+
+    Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
+
+    const std::vector<MeshVertex>& vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
+    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    // Local bounding box; both zero for an empty mesh.
+    Vector3 boundsMin() const { return min_; }
+    Vector3 boundsMax() const { return max_; }
+
+    // Primitives. Segment counts are clamped to 3..256.
+    static std::shared_ptr<const Mesh> box(std::string name = "Cube", const Vector3& size = Vector3::one());
+    static std::shared_ptr<const Mesh> sphere(std::string name = "Sphere", float radius = 0.5f,
+                                              int segments = 24, int rings = 16);
+    static std::shared_ptr<const Mesh> capsule(std::string name = "Capsule", float radius = 0.5f,
+                                               float height = 2, int segments = 24, int rings = 8);
+    static std::shared_ptr<const Mesh> cylinder(std::string name = "Cylinder", float radius = 0.5f,
+                                                float height = 2, int segments = 24);
+    static std::shared_ptr<const Mesh> plane(std::string name = "Plane", float size = 10, int cells = 10);
+    static std::shared_ptr<const Mesh> cone(std::string name = "Cone", float radius = 0.5f, float height = 1,
+                                            int segments = 24);
+    // The primitive of that name ("Cube", "Sphere", ...), or null.
+    static std::shared_ptr<const Mesh> builtIn(std::string_view name);
+
+    // Throws LoadError naming `file` and the offending entry.
+    static std::shared_ptr<const Mesh> fromJson(const Json& document, const std::string& name,
+                                                const std::string& file);
+    // Null when meshDir/NAME.json does not exist; throws LoadError when it cannot be used.
+    static std::shared_ptr<const Mesh> load(const std::filesystem::path& meshDir, const std::string& name);
+
+private:
+    std::vector<MeshVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    Vector3 min_;
+    Vector3 max_;
+};
+
+} // namespace engine

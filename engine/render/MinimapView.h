@@ -1,0 +1,44 @@
+#pragma once
+// What the renderer needs to draw one minimap: a top-down orthographic view drawn into a screen
+// rectangle, and markers on top of it. The module that owns minimaps fills these in each frame
+// through RenderSystem::setMinimapProvider, so the renderer does not depend on it.
+
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/ui/Rect.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct MinimapMarkerView {
+    // Centre in pixels, top-left origin, +y down.
+    Vector2 screen;
+    float sizePixels = 16;
+    Color color = Color::white();
+    // Clockwise on screen, 0 = up.
+    float rotationDegrees = 0;
+    // A sprite name; empty draws a filled circle.
+    std::string icon;
+};
+
+struct MinimapView {
+    // The view's eye and rotation (looking down its forward, its up is map-up).
+    Vector3 position;
+    Quaternion rotation;
+    // Half the vertical extent, metres.
+    float orthographicSize = 40;
+    float farClip = 1100;
+    // Pixels, top-left origin, +y down.
+    Rect screenRect;
+    Color backgroundColor{0.15f, 0.15f, 0.15f, 1};
+    std::vector<MinimapMarkerView> markers;
+};
+
+using MinimapProvider = std::function<std::vector<MinimapView>()>;
+
+} // namespace engine

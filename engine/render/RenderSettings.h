@@ -1,0 +1,35 @@
+#pragma once
+// Scene-wide look: ambient light, the sky gradient cameras clear to, and linear fog. The first enabled
+// RenderSettings of the live scenes applies; without one the defaults below do.
+// Fog: factor = clamp((end - distance) / (end - start), 0, 1) blends the surface toward fogColor.
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+
+namespace engine {
+
+class RenderSettings final : public Component {
+public:
+    Color ambientLight{0.38f, 0.40f, 0.46f, 1};
+    // The sky straight up and at the horizon.
+    Color skyColor{0.30f, 0.52f, 0.86f, 1};
+    Color horizonColor{0.72f, 0.82f, 0.94f, 1};
+    bool fog = false;
+    Color fogColor{0.72f, 0.82f, 0.94f, 1};
+    // Metres from the camera.
+    float fogStartDistance = 30;
+    float fogEndDistance = 150;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("ambientLight", &RenderSettings::ambientLight);
+        d.field("skyColor", &RenderSettings::skyColor);
+        d.field("horizonColor", &RenderSettings::horizonColor);
+        d.field("fog", &RenderSettings::fog);
+        d.field("fogColor", &RenderSettings::fogColor);
+        d.field("fogStartDistance", &RenderSettings::fogStartDistance);
+        d.field("fogEndDistance", &RenderSettings::fogEndDistance);
+    }
+};
+
+} // namespace engine
