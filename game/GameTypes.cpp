@@ -1,11 +1,25 @@
 #include "game/GameTypes.h"
 
+#include "game/ads/AdsTypes.h"
+#include "game/analytics/AnalyticsTypes.h"
+#include "game/core/CoreTypes.h"
+#include "game/crosspromo/CrossPromoTypes.h"
+#include "game/economy/EconomyTypes.h"
+#include "game/missions/MissionTypes.h"
+#include "game/modes/ModeTypes.h"
+
 #include "engine/core/TypeRegistry.h"
 
 namespace game {
 
 void registerGameTypes(engine::TypeRegistry& types) {
-    (void)types;
+    registerAdsTypes(types);
+    registerAnalyticsTypes(types);
+    registerCoreTypes(types);
+    registerEconomyTypes(types);
+    registerMissionTypes(types);
+    registerModeTypes(types);
+    registerCrossPromoTypes(types);
 }
 
 } // namespace game

@@ -1,0 +1,124 @@
+#include "game/analytics/TarvixAnalyticsServerController.h"
+
+#include "game/ads/TarvixAllPluginsDonotDestroy.h"
+#include "game/ads/TarvixLogsManager.h"
+#include "game/ads/TarvixUtils.h"
+#include "game/analytics/TarvixAnalyticConstants.h"
+#include "game/analytics/TarvixAnalyticsManager.h"
+
+#include "engine/core/StaticState.h"
+#include "engine/data/Settings.h"
+
+namespace game {
+
+using C = TarvixAnalyticConstants;
+
+struct TarvixAnalyticsServerControllerReset {
+    static void run() {
+        TarvixAnalyticsServerController::_instance.reset();
+        TarvixAnalyticsServerController::onPopulateRezidaDuvParmsCallback.clear();
+    }
+};
+
+namespace {
+
+const engine::StaticState::Registration reset{"TarvixAnalyticsServerController",
+                                              [] { TarvixAnalyticsServerControllerReset::run(); }};
+
+void log(std::string_view text) {
+    TarvixLogsManager::DebugLog(TarvixAnalyticsServerController::TypeName, text);
+}
+void logError(std::string_view text) {
+    TarvixLogsManager::DebugLogError(TarvixAnalyticsServerController::TypeName, text);
+}
+
+} // namespace
+
+TarvixAnalyticsServerController& TarvixAnalyticsServerController::Instance() {
+    if (!_instance) {
+        _instance.reset(new TarvixAnalyticsServerController());
+    }
+    return *_instance;
+}
+
+void TarvixAnalyticsServerController::DownloadAllJsonData(TarvixAnalyticsManager& manager) {
+    baseURL = TarvixUtils::GetDomainStringFromEnum(TarvixAllPluginsDonotDestroy::domain());
+    if (baseURL.empty()) {
+        logError("Dear Developer Select Domain Name");
+        return;
+    }
+    baseURL += TarvixAnalyticsURL;
+    const std::string package = TarvixUtils::packageIdentifier();
+    packagesURL = package + ".json";
+    // The identifier becomes part of a URL path; anything but a plain identifier is refused.
+    if (!engine::Settings::isApplicationIdentifier(package)) {
+        logError("Package Name: \"" + package + "\" is not a valid application identifier");
+        manager.ReadJsonAdsDataFromFile();
+        return;
+    }
+    lastRequestUrl_ = baseURL + packagesURL + TarvixUtils::randomQuery();
+
+    const engine::HttpResponse response = manager.GetAdsJson(lastRequestUrl_);
+    if (response.isHttpError()) {
+        TarvixLogsManager::DebugLogError(manager.gameObject(), response.error);
+        logError("Package Name: " + packagesURL + " not Found On Server");
+        manager.ReadJsonAdsDataFromFile();
+        return;
+    }
+    if (!response.ok()) {
+        TarvixLogsManager::DebugLogError(manager.gameObject(), response.error);
+        manager.ReadJsonAdsDataFromFile();
+        return;
+    }
+    log("AllJsonData: " + response.body);
+    const std::optional<engine::JsonDocument> document = engine::JsonDocument::parse(response.body);
+    if (!document) {
+        logError("Error in json response format");
+        return;
+    }
+    populateTarvixAnalyticsParamsFromResponse(*document, manager);
+}
+
+void TarvixAnalyticsServerController::populateTarvixAnalyticsParamsFromFile(std::string_view text,
+                                                                            TarvixAnalyticsManager& manager) {
+    const std::optional<engine::JsonDocument> document = engine::JsonDocument::parse(text);
+    if (!document) {
+        PopulateTarvixAnalyticsParamsEmpty(manager);
+        return;
+    }
+    populateTarvixAnalyticsParamsFromResponse(*document, manager);
+}
+
+void TarvixAnalyticsServerController::populateTarvixAnalyticsParamsFromResponse(
+    const engine::JsonDocument& document, TarvixAnalyticsManager& manager) {
+    const engine::JsonValue root = document.root();
+    if (!root[C::KEY_AnalyticsEnabled].asBool()) {
+        log("Analytics are Disabled From Server Side");
+        return;
+    }
+    manager._AnalyticsEnabled = true;
+    log("Analytics are enabled From Server Side");
+    if (root.has(C::KEY_DebugMode)) {
+        manager._DebugMode = root[C::KEY_DebugMode].asBool();
+    }
+    const engine::JsonValue ids = root[C::KEY_AnalyticsIDs];
+    if (ids.present()) {
+        TarvixAdAnalyticsIDS r;
+        r._FlurryID = ids[C::KEY_FlurryID].asString();
+        r._OneSignalID = ids[C::KEY_OneSignalID].asString();
+        manager._adAnalyticsIDS = std::move(r);
+    } else {
+        logError("Error in json response format");
+        manager._adAnalyticsIDS = TarvixAdAnalyticsIDS{};
+    }
+    onPopulateRezidaDuvParmsCallback.raise();
+}
+
+void TarvixAnalyticsServerController::PopulateTarvixAnalyticsParamsEmpty(TarvixAnalyticsManager& manager) {
+    manager._AnalyticsEnabled = false;
+    manager._DebugMode = false;
+    manager._adAnalyticsIDS._FlurryID = std::string();
+    manager._adAnalyticsIDS._OneSignalID = std::string();
+}
+
+} // namespace game

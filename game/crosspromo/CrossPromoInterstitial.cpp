@@ -1,0 +1,60 @@
+#include "game/crosspromo/CrossPromoInterstitial.h"
+
+#include "game/analytics/TarvixAnalyticsManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/StaticState.h"
+#include "engine/core/Transform.h"
+
+namespace game {
+
+namespace {
+const engine::StaticState::Registration registration{"CrossPromoInterstitial", [] {
+                                                         CrossPromoInterstitial::Instance.reset();
+                                                         CrossPromoInterstitial::_onAdLoaded.clear();
+                                                         CrossPromoInterstitial::_onAdOpening.clear();
+                                                         CrossPromoInterstitial::_onAdClosed.clear();
+                                                     }};
+} // namespace
+
+void CrossPromoInterstitial::awake() {
+    if (Instance && Instance.get() != this) {
+        engine::destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    if (!gameObject().transform().parent()) {
+        engine::dontDestroyOnLoad(gameObject());
+    }
+}
+
+void CrossPromoInterstitial::onDestroy() {
+    if (Instance.get() == this) {
+        Instance.reset();
+    }
+}
+
+void CrossPromoInterstitial::showInterstitial() {
+    if (!_isLoaded) {
+        return;
+    }
+    _onAdOpening.raise("video");
+    if (_interstitialPanel) {
+        _interstitialPanel->setActive(true);
+    }
+    TarvixAnalyticsManager::Log("cp_inter_Impr_" + currentPackage);
+}
+
+void CrossPromoInterstitial::hideInterstitial() {
+    // Advancing through the loaded list belongs to the cross-promotion displays; closing is shared.
+    _onAdClosed.raise("video");
+    if (_interstitialPanel) {
+        _interstitialPanel->setActive(false);
+    }
+}
+
+void CrossPromoInterstitial::OnClick() {
+    // The click (store page and analytics event) belongs to the cross-promotion displays.
+}
+
+} // namespace game

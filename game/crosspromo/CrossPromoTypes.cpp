@@ -1,0 +1,17 @@
+#include "game/crosspromo/CrossPromoTypes.h"
+
+#include "game/crosspromo/CrossPromoBanner.h"
+#include "game/crosspromo/CrossPromoClientController.h"
+#include "game/crosspromo/CrossPromoInterstitial.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+void registerCrossPromoTypes(engine::TypeRegistry& types) {
+    types.add<CrossPromoInterstitial>("CrossPromoInterstitial");
+    types.add<CrossPromoBanner>("CrossPromoBanner");
+    types.add<CrossPromoClientController>("CrossPromoClientController");
+}
+
+} // namespace game
