@@ -6,9 +6,11 @@
 namespace engine {
 
 struct InterstitialAd::State {
-    enum class Status { Idle, Loading, Loaded, Showing };
+    // Showing consumes the loaded ad, so a load may run while the last one is still on screen.
+    enum class Status { Idle, Loading, Loaded };
     std::string unitId;
     Status status = Status::Idle;
+    bool onScreen = false;
     bool destroyed = false;
     std::uint64_t generation = 0;
     SdkEvent<const std::string&> loaded;
@@ -65,7 +67,7 @@ void InterstitialAd::loadAd(const AdRequest&) {
         return;
     }
     if (state_->status != State::Status::Idle) {
-        return; // already loading, loaded or on screen
+        return; // already loading or loaded
     }
     state_->status = State::Status::Loading;
     const std::uint64_t generation = ++state_->generation;
@@ -89,7 +91,7 @@ bool InterstitialAd::isLoaded() const {
 }
 
 bool InterstitialAd::isShowing() const {
-    return state_ && !state_->destroyed && state_->status == State::Status::Showing;
+    return state_ && !state_->destroyed && state_->onScreen;
 }
 
 void InterstitialAd::show() {
@@ -115,7 +117,7 @@ void InterstitialAd::show() {
         "interstitial", b.adSeconds, false, AdOutcome::Complete,
         [weak, runtime](bool) {
             if (auto s = weak.lock(); s && !s->destroyed) {
-                s->status = State::Status::Idle;
+                s->onScreen = false;
                 later(*runtime, s, [](State& st) { st.closed.raise(); });
             }
         },
@@ -124,7 +126,8 @@ void InterstitialAd::show() {
         fail("Another full-screen ad is already showing");
         return;
     }
-    state_->status = State::Status::Showing;
+    state_->status = State::Status::Idle;
+    state_->onScreen = true;
     later(*runtime, state_, [](State& s) { s.opening.raise(); });
 }
 

@@ -99,6 +99,26 @@ TEST_F(SdkStandIn, InterstitialLoadsAfterItsLatencyAndShowsOnce) {
     EXPECT_EQ(events_.back(), "noshow:The interstitial ad is not ready to be shown");
 }
 
+TEST_F(SdkStandIn, InterstitialLoadedWhileOnScreenIsReadyForTheNextShow) {
+    engine::MobileAds::initialize("app-id");
+    engine::InterstitialAd ad("inter-unit");
+    ad.loadAd();
+    run(0.5);
+    ASSERT_TRUE(ad.isLoaded());
+    ad.show();
+    frame();
+    ASSERT_TRUE(ad.isShowing());
+    ad.loadAd(); // the game reloads while the last ad is still on screen
+    run(0.6);
+    EXPECT_TRUE(ad.isShowing());
+    EXPECT_TRUE(ad.isLoaded());
+    run(2.0);
+    EXPECT_FALSE(ad.isShowing());
+    EXPECT_TRUE(ad.isLoaded()) << "closing the old ad keeps the new one";
+    ad.show();
+    EXPECT_TRUE(runtime_->fullScreenShowing());
+}
+
 TEST_F(SdkStandIn, LoadFailuresCarryTheirMessage) {
     struct Case {
         const char* name;
