@@ -132,7 +132,7 @@ int App::run(const Options& options) {
             return ExitUsage;
         }
         const engine::RecordingHeader& h = replay->header();
-        if ((options.seed && *options.seed != h.seed) || options.scene != h.scene) {
+        if ((options.seed && *options.seed != h.seed) || (options.sceneGiven && options.scene != h.scene)) {
             err_ << "k9patrol: " << options.replay->string() << " was recorded from scene " << h.scene
                  << " with seed " << h.seed << "; replay it with --scene " << h.scene
                  << " (and no other --seed)\n"
@@ -140,6 +140,7 @@ int App::run(const Options& options) {
             return ExitUsage;
         }
     }
+    const int scene = replay && !options.sceneGiven ? replay->header().scene : options.scene;
     const std::uint32_t seed = replay         ? replay->header().seed
                                : options.seed ? *options.seed
                                               : seedFromClock();
@@ -149,7 +150,7 @@ int App::run(const Options& options) {
     const bool rendering =
         !options.headless && (displayAvailable() || options.screenshot || videoDriverChosen());
     engine::Engine engine(engine::EngineConfig{options.contentDir, options.dataDir, seed, headless});
-    engine::Log::info("{}: scene {}, content {}, player data {}", CommandLine::versionText(), options.scene,
+    engine::Log::info("{}: scene {}, content {}, player data {}", CommandLine::versionText(), scene,
                       options.contentDir.string(), options.dataDir.string());
     if (replay) {
         engine::Log::info("seed {} (from the replay {})", seed, options.replay->string());
@@ -193,7 +194,7 @@ int App::run(const Options& options) {
         input = &engine::InputSystem::install(engine, {.sdl = sdl});
         if (options.record) {
             input->startRecording(std::make_unique<engine::InputRecorder>(
-                *options.record, engine::RecordingHeader{seed, options.scene}));
+                *options.record, engine::RecordingHeader{seed, scene}));
         }
     } catch (const engine::LoadError& e) {
         err_ << "k9patrol: " << e.what() << "\n" << std::flush;
@@ -239,7 +240,7 @@ int App::run(const Options& options) {
 #endif
     }
     engine::SceneLoader::install(engine, options.contentDir);
-    if (auto error = engine.loadSceneNow(options.scene)) {
+    if (auto error = engine.loadSceneNow(scene)) {
         err_ << "k9patrol: " << *error << "\n" << std::flush;
         return ExitUsage;
     }

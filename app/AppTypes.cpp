@@ -6,6 +6,7 @@
 #include "app/demo/SandboxFrameText.h"
 #include "app/demo/SandboxTrigger.h"
 #include "app/demo/SandboxWalker.h"
+#include "app/demo/SceneLauncher.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/TypeRegistry.h"
@@ -25,6 +26,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
     types.add<SandboxFollowCamera>("sandboxFollowCamera");
     types.add<SandboxTrigger>("sandboxTrigger");
     types.add<SandboxFrameText>("sandboxFrameText");
+    types.add<SceneLauncher>("sceneLauncher");
     engine::registerUiTypes(types);
     engine::registerPhysicsTypes(types);
     engine::registerAnimTypes(types);

@@ -152,6 +152,7 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
             o.frames = number;
         } else if (flag == "--scene") {
             o.scene = static_cast<int>(number);
+            o.sceneGiven = true;
         } else {
             o.seed = static_cast<std::uint32_t>(number);
         }

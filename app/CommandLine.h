@@ -18,6 +18,8 @@ struct Options {
     // Stop after this many frames; none: run until quit or a signal.
     std::optional<std::int64_t> frames = {};
     int scene = 0;
+    // --scene was given (a replay without it plays the recorded scene).
+    bool sceneGiven = false;
     // Game content: scenes/, prefabs/, resources/.
     std::filesystem::path contentDir = {};
     // The player's own files (preferences, logs); see defaultUserDataDir.

@@ -11,6 +11,8 @@
 #include "engine/core/Transform.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/math/Random.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,8 @@ TEST(SampleScene, LoadsAndRunsWithTheTickerWatchingTheSpinner) {
     engine::CaptureSink log;
     engine::Engine engine({app::CommandLine::defaultContentDir(), {}, 1, true});
     app::registerAppTypes(engine.types());
+    engine::registerRenderAssets(engine.assets(), app::CommandLine::defaultContentDir());
+    engine::UiSystem::install(engine);
     engine::SceneLoader::install(engine, app::CommandLine::defaultContentDir());
     ASSERT_EQ(engine.loadSceneNow(0), std::nullopt);
 

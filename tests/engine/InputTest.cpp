@@ -942,12 +942,15 @@ TEST(AppReplay, ARecordingThatCannotBeUsedStopsTheStartWithStatusTwo) {
         std::optional<fs::path> record;
         std::optional<std::uint32_t> seed;
         std::string fragment;
+        std::optional<int> scene = {};
     };
     const Case cases[] = {
         {dir / "none.jsonl", {}, {}, "none.jsonl: cannot read the recording"},
         {dir / "bad.jsonl", {}, {}, "bad.jsonl:3: not a JSON line"},
         {dir / "seed5.jsonl", {}, 6u, "seed5.jsonl was recorded from scene 0 with seed 5"},
-        {dir / "scene3.jsonl", {}, {}, "replay it with --scene 3"},
+        {dir / "scene3.jsonl", {}, {}, "replay it with --scene 3", 0},
+        // Without --scene the recorded scene is played, which this content does not have.
+        {dir / "scene3.jsonl", {}, {}, "no scene 3"},
         {{}, dir / "notes.txt", {}, "notes.txt: the file exists and is not an input recording"},
     };
     for (const Case& c : cases) {
@@ -958,6 +961,10 @@ TEST(AppReplay, ARecordingThatCannotBeUsedStopsTheStartWithStatusTwo) {
         o.replay = c.replay;
         o.record = c.record;
         o.seed = c.seed;
+        if (c.scene) {
+            o.scene = *c.scene;
+            o.sceneGiven = true;
+        }
         std::ostringstream out;
         std::ostringstream err;
         EXPECT_EQ(app::App(out, err).run(o), app::App::ExitUsage);
