@@ -1,7 +1,8 @@
 // Cost of one engine fixed step with 50 raycast cars driving circles on a ground plane, against 50
 // btRaycastVehicles with the same chassis, wheels and inputs stepped directly on Bullet. The raw
 // cars get the same steering, speed taper and grip limit; the engine's cars also pay for their input
-// reading, anti-roll bars, resistance forces, wheel visuals and the engine's frame.
+// reading, anti-roll bars, resistance forces, wheel visuals and the engine's frame. Both cast their
+// wheel rays with the same raycaster: Bullet's stock one would hit the chassis the rays start in.
 
 #include "bench/BenchTiming.h"
 #include "engine/core/Engine.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicles/CarController.h"
+#include "engine/vehicles/VehicleRaycaster.h"
 #include "engine/vehicles/VehicleTypes.h"
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -84,32 +86,6 @@ struct CarScene {
     }
 };
 
-// Bullet's stock raycaster hits the chassis the wheel rays start in; a raw game skips it the same way.
-struct SkipChassisRaycaster final : btVehicleRaycaster {
-    SkipChassisRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
-        : world(world), chassis(chassis) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& a, const btVector3& b, const btCollisionObject* skip)
-                : ClosestRayResultCallback(a, b), skip(skip) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return proxy->m_clientObject != skip && ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject* skip;
-        } cb(from, to, &chassis);
-        world.rayTest(from, to, cb);
-        if (!cb.hasHit()) {
-            return nullptr;
-        }
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
-    }
-    btDynamicsWorld& world;
-    const btCollisionObject& chassis;
-};
-
 // The same cars on Bullet alone, with the inputs turned into forces the same way.
 struct RawCars {
     btDefaultCollisionConfiguration config;
@@ -121,7 +97,7 @@ struct RawCars {
     btBoxShape chassisShape{btVector3(0.9f, 0.3f, 2.1f)};
     btCollisionObject ground;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<SkipChassisRaycaster>> raycasters;
+    std::vector<std::unique_ptr<engine::VehicleRaycaster>> raycasters;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
     std::vector<float> steering;
 
@@ -140,7 +116,7 @@ struct RawCars {
             auto body = std::make_unique<btRigidBody>(info);
             body->setActivationState(DISABLE_DEACTIVATION);
             world.addRigidBody(body.get());
-            raycasters.push_back(std::make_unique<SkipChassisRaycaster>(world, *body));
+            raycasters.push_back(std::make_unique<engine::VehicleRaycaster>(world, *body));
             auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), raycasters.back().get());
             vehicle->setCoordinateSystem(0, 1, 2);
             for (const engine::VehicleWheel& w : wheels()) {

@@ -1,12 +1,9 @@
 #include "engine/vehicles/BikeControl.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/input/InputSystem.h"
 #include "engine/vehicles/BikeController.h"
-
-#include <algorithm>
+#include "engine/vehicles/DriverInput.h"
 
 namespace engine {
 
@@ -35,15 +32,15 @@ BikeController* BikeControl::bike() const {
 
 void BikeControl::fixedUpdate() {
     BikeController* b = bike();
-    Engine* engine = Engine::currentOrNull();
-    InputSystem* input = engine ? engine->service<InputSystem>() : nullptr;
-    if (!b || !input || controlMode_ == None) {
+    if (!b || controlMode_ == None) {
         return;
     }
     const bool touch = controlMode_ == Touch;
-    b->setDriverInput(std::clamp(input->getAxis(touch ? touchSteerAxis_ : steerAxis_), -1.0f, 1.0f),
-                      std::clamp(input->getAxis(touch ? touchThrottleAxis_ : throttleAxis_), -1.0f, 1.0f),
-                      input->getButton(touch ? touchBrakeButton_ : brakeButton_));
+    if (const auto in = DriverInput::player(touch ? touchSteerAxis_ : steerAxis_,
+                                            touch ? touchThrottleAxis_ : throttleAxis_,
+                                            touch ? touchBrakeButton_ : brakeButton_)) {
+        b->setDriverInput(in->steer, in->throttle, in->brake);
+    }
 }
 
 } // namespace engine

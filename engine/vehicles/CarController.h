@@ -23,60 +23,29 @@
 // "rollingResistance" (fraction of weight), "steerAxis", "throttleAxis", "handbrakeButton" (keyboard
 // controller names), "touchSteerAxis", "touchThrottleAxis", "touchHandbrakeButton" (on-screen names).
 
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Transform.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/vehicles/VehicleChassis.h"
+#include "engine/vehicles/DriverInput.h"
+#include "engine/vehicles/VehicleController.h"
 #include "engine/vehicles/VehicleWheel.h"
-#include "engine/vehicles/VehicleWorld.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
 
-class Rigidbody;
-class Transform;
-
-class CarController final : public Component, public VehicleDriver {
+class CarController final : public VehicleController {
 public:
     CarController();
-    ~CarController() override;
 
-    bool engineOn() const { return engineOn_; }
-    void setEngineOn(bool on) { engineOn_ = on; }
     // Only a car under control reads the player's input.
     bool canControl() const { return canControl_; }
     void setCanControl(bool can) { canControl_ = can; }
-    float engineTorque() const { return engineTorque_; }
-    void setEngineTorque(float newtonMetres);
-    float maxSpeed() const { return maxSpeed_; }
-    void setMaxSpeed(float kmh);
     float maxReverseSpeed() const { return maxReverseSpeed_; }
     void setMaxReverseSpeed(float kmh);
-    float brakeTorque() const { return brakeTorque_; }
-    void setBrakeTorque(float newtonMetres);
-    // A brake held from outside the driver (0..1; larger values count as 1).
-    float brakeInput() const { return brakeInput_; }
-    void setBrakeInput(float amount);
     float handbrakeTorque() const { return handbrakeTorque_; }
     void setHandbrakeTorque(float newtonMetres);
-    float maxSteerAngle() const { return maxSteerAngle_; }
     void setMaxSteerAngle(float degrees);
 
-    // Chassis kinematic (true) or simulated. Without a Rigidbody this logs an error.
-    bool isKinematic() const;
-    void setKinematic(bool kinematic);
-
-    // Signed speed along the car's forward axis, km/h (0 while there is no live vehicle).
-    float speed() const;
-    float currentSteerAngle() const { return steerAngle_; }
-    // Any wheel touching the ground after the last step.
-    bool isGrounded() const;
     bool wheelInContact(int wheel) const { return chassis_.wheelInContact(wheel); }
-    const std::vector<VehicleWheel>& wheels() const { return wheels_; }
-    void setWheels(std::vector<VehicleWheel> wheels);
     // The driver input of the AI for the coming physics step; it takes precedence over the player's.
     void setDriverInput(float steer, float throttle, bool handbrake);
     // Names of the player's inputs: the keyboard set and the touch set (CarKitSettings picks).
@@ -91,15 +60,7 @@ public:
         d.field("wheels", &CarController::wheels_);
         d.field("engineOn", &CarController::engineOn_);
         d.field("canControl", &CarController::canControl_);
-        d.field("engineTorque", &CarController::engineTorque_);
-        d.field("maxSpeed", &CarController::maxSpeed_);
-        d.field("maxReverseSpeed", &CarController::maxReverseSpeed_);
-        d.field("maxSteerAngle", &CarController::maxSteerAngle_);
-        d.field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle_);
-        d.field("highSpeedSteerSpeed", &CarController::highSpeedSteerSpeed_);
-        d.field("steerSpeed", &CarController::steerSpeed_);
-        d.field("brakeTorque", &CarController::brakeTorque_);
-        d.field("brakeInput", &CarController::brakeInput_);
+        describeDrive(d);
         d.field("handbrakeTorque", &CarController::handbrakeTorque_);
         d.field("antiRoll", &CarController::antiRoll_);
         d.field("rollInfluence", &CarController::rollInfluence_);
@@ -111,44 +72,21 @@ public:
         d.field("touchSteerAxis", &CarController::touchSteerAxis_);
         d.field("touchThrottleAxis", &CarController::touchThrottleAxis_);
         d.field("touchHandbrakeButton", &CarController::touchHandbrakeButton_);
-        d.method("setEngineOn", &CarController::setEngineOn);
         d.method("setCanControl", &CarController::setCanControl);
-        d.method("setKinematic", &CarController::setKinematic);
-        d.method("setBrakeInput", &CarController::setBrakeInput);
         d.method("setBrakeTorque", &CarController::setBrakeTorque);
         d.method("setEngineTorque", &CarController::setEngineTorque);
-        d.method("setMaxSpeed", &CarController::setMaxSpeed);
     }
 
-protected:
-    void awake() override;
-    void onEnable() override;
-    void onDisable() override;
-    void fixedUpdate() override;
-    void lateUpdate() override;
-
 private:
+    void fixedUpdate() override;
     void vehicleStep(btDiscreteDynamicsWorld& world, float seconds) override;
-    void validate();
+    void validateWheel(VehicleWheel& wheel, const std::string& path, std::size_t index) override;
+    void validateKit(const std::string& path) override;
     void readPlayerInput();
 
-    std::vector<VehicleWheel> wheels_;
-    bool engineOn_ = true;
     bool canControl_ = true;
-    float engineTorque_ = 1500;
-    float maxSpeed_ = 140;
-    float maxReverseSpeed_ = 30;
-    float maxSteerAngle_ = 35;
-    float highSpeedSteerAngle_ = 8;
-    float highSpeedSteerSpeed_ = 120;
-    float steerSpeed_ = 120;
-    float brakeTorque_ = 3000;
-    float brakeInput_ = 0;
     float handbrakeTorque_ = 4000;
     float antiRoll_ = 15;
-    float rollInfluence_ = 0.1f;
-    float dragCoefficient_ = 0.4f;
-    float rollingResistance_ = 0.015f;
     std::string steerAxis_ = "Horizontal";
     std::string throttleAxis_ = "Vertical";
     std::string handbrakeButton_ = "Jump";
@@ -156,19 +94,9 @@ private:
     std::string touchThrottleAxis_ = "Vertical";
     std::string touchHandbrakeButton_ = "Jump";
 
-    Ref<Rigidbody> body_;
-    VehicleChassis chassis_;
-    std::vector<Ref<Transform>> visuals_;
-    bool visualsFound_ = false;
-    bool registered_ = false;
-    float steerAngle_ = 0;
-    float playerSteer_ = 0;
-    float playerThrottle_ = 0;
-    bool playerHandbrake_ = false;
+    DriverInput player_;
     bool aiFresh_ = false;
-    float aiSteer_ = 0;
-    float aiThrottle_ = 0;
-    bool aiHandbrake_ = false;
+    DriverInput ai_;
     float steerInput_ = 0;
     float throttleInput_ = 0;
 };

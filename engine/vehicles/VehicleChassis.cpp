@@ -6,6 +6,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/vehicles/VehicleRaycaster.h"
 #include "engine/vehicles/VehicleWorld.h"
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -36,41 +37,7 @@ bool sameWheels(const std::vector<VehicleWheel>& a, const std::vector<VehicleWhe
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameWheel);
 }
 
-// Closest solid hit that is not the chassis, a trigger or a character mover.
-struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    WheelRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* chassis)
-        : ClosestRayResultCallback(from, to), chassis(chassis) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == chassis || !o->hasContactResponse() ||
-            (o->getCollisionFlags() & btCollisionObject::CF_CHARACTER_OBJECT) != 0) {
-            return false;
-        }
-        return ClosestRayResultCallback::needsCollision(proxy);
-    }
-    const btCollisionObject* chassis;
-};
-
 } // namespace
-
-struct VehicleChassis::Raycaster final : btVehicleRaycaster {
-    Raycaster(btDiscreteDynamicsWorld& world, const btCollisionObject& chassis)
-        : world(world), chassis(chassis) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        WheelRayCallback cb(from, to, &chassis);
-        world.rayTest(from, to, cb);
-        if (!cb.hasHit()) {
-            return nullptr;
-        }
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        // The vehicle treats every ground as fixed; any non-null answer means contact.
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
-    }
-    btDiscreteDynamicsWorld& world;
-    const btCollisionObject& chassis;
-};
 
 VehicleChassis::VehicleChassis() = default;
 
@@ -112,7 +79,7 @@ void VehicleChassis::build(Rigidbody& rb, btRigidBody& body, const std::vector<V
     builtMass_ = rb.mass();
     wheels_ = wheels;
     rollInfluence_ = rollInfluence;
-    raycaster_ = std::make_unique<Raycaster>(world, body);
+    raycaster_ = std::make_unique<VehicleRaycaster>(world, body);
     btRaycastVehicle::btVehicleTuning tuning;
     vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &body, raycaster_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);

@@ -60,7 +60,6 @@ public:
     void placeVisuals(const std::vector<Ref<Transform>>& visuals, const Quaternion& rotation) const;
 
 private:
-    struct Raycaster;
     void build(Rigidbody& rb, btRigidBody& body, const std::vector<VehicleWheel>& wheels, float rollInfluence,
                btDiscreteDynamicsWorld& world);
 

@@ -426,16 +426,78 @@ TEST_F(VehicleTest, BadWheelDataIsReportedAndReplaced) {
     EXPECT_GT(car.wheels()[1].radius, 0);
 }
 
+// Car and bike check their wheels the same way, but each under its own name and with its own sizes in
+// place of bad ones; only the car reports a damping out of range, the bike holds it to range.
+TEST_F(VehicleTest, EachKitReplacesBadWheelSizesWithItsOwn) {
+    CarController& car = makeCar("Car", {0, 0.7f, 0});
+    BikeController& bike = makeBike("Bike", {10, 0.8f, 0});
+    auto spoil = [](std::vector<VehicleWheel> wheels) {
+        wheels[0].radius = -1;
+        wheels[0].suspensionRestLength = 0;
+        wheels[0].suspensionStiffness = std::nanf("");
+        wheels[0].suspensionDamping = 3;
+        return wheels;
+    };
+    engine::CaptureSink log;
+    engine::Log::addSink(&log);
+    car.setWheels(spoil(car.wheels()));
+    bike.setWheels(spoil(bike.wheels()));
+    engine::Log::removeSink(&log);
+
+    struct Kit {
+        const engine::Component& vehicle;
+        const std::vector<VehicleWheel>& wheels;
+        std::string kind;
+        const char* radius;
+        const char* restLength;
+        const char* stiffness;
+        float damping;
+    };
+    const Kit kits[] = {{car, car.wheels(), "CarController", "0.35", "0.3", "30", 0.4f},
+                        {bike, bike.wheels(), "BikeController", "0.33", "0.25", "40", 1.0f}};
+    for (const Kit& kit : kits) {
+        SCOPED_TRACE(kit.kind);
+        const std::string on = kit.kind + " on " + kit.vehicle.gameObject().path() + ": wheels[0].";
+        EXPECT_TRUE(log.contains(on + "radius must be positive, got -1; using " + kit.radius)) << log.text();
+        EXPECT_TRUE(
+            log.contains(on + "suspensionRestLength must be positive, got 0; using " + kit.restLength));
+        EXPECT_TRUE(
+            log.contains(on + "suspensionStiffness must be positive, got nan; using " + kit.stiffness));
+        const VehicleWheel& w = kit.wheels[0];
+        EXPECT_FLOAT_EQ(w.radius, std::stof(kit.radius));
+        EXPECT_FLOAT_EQ(w.suspensionRestLength, std::stof(kit.restLength));
+        EXPECT_FLOAT_EQ(w.suspensionStiffness, std::stof(kit.stiffness));
+        EXPECT_FLOAT_EQ(w.suspensionDamping, kit.damping);
+    }
+    EXPECT_TRUE(log.contains("CarController on " + car.gameObject().path() +
+                             ": wheels[0].suspensionDamping must be within 0..1, got 3; using 0.4"));
+    EXPECT_FALSE(
+        log.contains("BikeController on " + bike.gameObject().path() + ": wheels[0].suspensionDamping"));
+
+    // NaN slips through a clamp; the bike falls back to its defaults instead of simulating NaN.
+    std::vector<VehicleWheel> nanWheels = bike.wheels();
+    nanWheels[1].suspensionDamping = std::nanf("");
+    nanWheels[1].friction = std::nanf("");
+    bike.setWheels(nanWheels);
+    EXPECT_FLOAT_EQ(bike.wheels()[1].suspensionDamping, VehicleWheel{}.suspensionDamping);
+    EXPECT_FLOAT_EQ(bike.wheels()[1].friction, VehicleWheel{}.friction);
+}
+
 TEST_F(VehicleTest, CarWithoutRigidbodyIsAnErrorNotACrash) {
     engine::CaptureSink log;
     engine::Log::addSink(&log);
     GameObject& go = GameObject::create("Bare");
     auto& car = go.addComponent<CarController>();
+    auto& bike = GameObject::create("BareBike").addComponent<BikeController>();
     runFor(0.2);
     car.setKinematic(true);
+    bike.setKinematic(true);
     engine::Log::removeSink(&log);
-    EXPECT_TRUE(log.contains("needs a Rigidbody"));
+    EXPECT_TRUE(log.contains("CarController on " + go.path() + ": needs a Rigidbody"));
+    EXPECT_TRUE(
+        log.contains("BikeController on " + bike.gameObject().path() + ": no Rigidbody to make kinematic"));
     EXPECT_EQ(car.speed(), 0);
+    EXPECT_EQ(bike.speed(), 0);
 }
 
 // --- Scene data ------------------------------------------------------------------------------------
