@@ -1,18 +1,14 @@
 #include "engine/sdk/BannerView.h"
 
-#include "engine/core/Log.h"
 #include "engine/sdk/AdLoad.h"
 
 namespace engine {
 
-struct BannerView::State {
-    std::string unitId;
+struct BannerView::State : sdkdetail::AdStateBase {
     AdSize size;
     AdPosition position;
     bool loaded = false;
     bool hidden = false;
-    bool destroyed = false;
-    std::uint64_t generation = 0;
     SdkEvent<const std::string&> loadedEvent;
     SdkEvent<const std::string&> failedEvent;
 
@@ -32,43 +28,33 @@ BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
 }
 
 BannerView::~BannerView() {
-    if (state_) {
-        destroy();
-    }
+    destroy();
 }
 
 BannerView::BannerView(BannerView&&) noexcept = default;
 
 BannerView& BannerView::operator=(BannerView&& other) noexcept {
     if (this != &other) {
-        if (state_) {
-            destroy();
-        }
+        destroy();
         state_ = std::move(other.state_);
     }
     return *this;
 }
 
 void BannerView::loadAd(const AdRequest&) {
-    SdkRuntime* runtime = SdkRuntime::current();
-    if (!state_ || state_->destroyed) {
-        return;
-    }
+    SdkRuntime* runtime = sdkdetail::loadRuntime(state_.get());
     if (!runtime) {
-        Log::error("ads sdk: not available (no SDK runtime installed)");
         return;
     }
-    const std::uint64_t generation = ++state_->generation;
-    sdkdetail::scheduleLoad<State>(*runtime, state_, generation,
-                                   [](State& s, bool filled, const std::string& failure) {
-                                       if (filled) {
-                                           s.loaded = true;
-                                           s.publish();
-                                           s.loadedEvent.raise("Banner ad loaded for " + s.unitId);
-                                       } else {
-                                           s.failedEvent.raise(failure);
-                                       }
-                                   });
+    sdkdetail::scheduleLoad<State>(*runtime, state_, [](State& s, bool filled, const std::string& failure) {
+        if (filled) {
+            s.loaded = true;
+            s.publish();
+            s.loadedEvent.raise("Banner ad loaded for " + s.unitId);
+        } else {
+            s.failedEvent.raise(failure);
+        }
+    });
 }
 
 void BannerView::show() {
@@ -95,17 +81,28 @@ void BannerView::destroy() {
     }
 }
 
-bool BannerView::isLoaded() const { return state_ && state_->loaded && !state_->destroyed; }
-bool BannerView::isVisible() const { return state_ && state_->visible(); }
+bool BannerView::isLoaded() const {
+    return state_ && state_->loaded && !state_->destroyed;
+}
+bool BannerView::isVisible() const {
+    return state_ && state_->visible();
+}
 
 const std::string& BannerView::unitId() const {
-    static const std::string none;
-    return state_ ? state_->unitId : none;
+    return sdkdetail::unitIdOf(state_.get());
 }
-AdSize BannerView::size() const { return state_ ? state_->size : AdSize::Banner; }
-AdPosition BannerView::position() const { return state_ ? state_->position : AdPosition::Top; }
+AdSize BannerView::size() const {
+    return state_ ? state_->size : AdSize::Banner;
+}
+AdPosition BannerView::position() const {
+    return state_ ? state_->position : AdPosition::Top;
+}
 
-SdkEvent<const std::string&>& BannerView::OnAdLoaded() { return state_->loadedEvent; }
-SdkEvent<const std::string&>& BannerView::OnAdFailedToLoad() { return state_->failedEvent; }
+SdkEvent<const std::string&>& BannerView::OnAdLoaded() {
+    return state_->loadedEvent;
+}
+SdkEvent<const std::string&>& BannerView::OnAdFailedToLoad() {
+    return state_->failedEvent;
+}
 
 } // namespace engine

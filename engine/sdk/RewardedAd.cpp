@@ -1,16 +1,12 @@
 #include "engine/sdk/RewardedAd.h"
 
-#include "engine/core/Log.h"
 #include "engine/sdk/AdLoad.h"
 
 namespace engine {
 
-struct RewardedAd::State {
+struct RewardedAd::State : sdkdetail::AdStateBase {
     enum class Status { Idle, Loading, Loaded, Showing };
-    std::string unitId;
     Status status = Status::Idle;
-    bool destroyed = false;
-    std::uint64_t generation = 0;
     SdkEvent<> loaded;
     SdkEvent<const std::string&> failedToLoad;
     SdkEvent<> opening;
@@ -19,70 +15,27 @@ struct RewardedAd::State {
     SdkEvent<> closed;
 };
 
-namespace {
-
-// Raises an event of the ad from the next SDK pass, unless the ad is gone by then.
-template <class State, class Fn>
-void later(SdkRuntime& runtime, const std::shared_ptr<State>& state, Fn fn) {
-    std::weak_ptr<State> weak = state;
-    runtime.after(0, [weak, fn = std::move(fn)] {
-        if (auto s = weak.lock(); s && !s->destroyed) {
-            fn(*s);
-        }
-    });
-}
-
-} // namespace
-
 RewardedAd::RewardedAd(std::string unitId) : state_(std::make_shared<State>()) {
     state_->unitId = std::move(unitId);
 }
 
 RewardedAd::~RewardedAd() {
-    if (state_) {
-        destroy();
-    }
+    destroy();
 }
 
 RewardedAd::RewardedAd(RewardedAd&&) noexcept = default;
 
 RewardedAd& RewardedAd::operator=(RewardedAd&& other) noexcept {
     if (this != &other) {
-        if (state_) {
-            destroy();
-        }
+        destroy();
         state_ = std::move(other.state_);
     }
     return *this;
 }
 
 void RewardedAd::loadAd(const AdRequest&) {
-    SdkRuntime* runtime = SdkRuntime::current();
-    if (!state_ || state_->destroyed) {
-        return;
-    }
-    if (!runtime) {
-        Log::error("ads sdk: not available (no SDK runtime installed)");
-        return;
-    }
-    if (state_->status != State::Status::Idle) {
-        return; // already loading, loaded or on screen
-    }
-    state_->status = State::Status::Loading;
-    const std::uint64_t generation = ++state_->generation;
-    sdkdetail::scheduleLoad<State>(*runtime, state_, generation,
-                                   [](State& s, bool filled, const std::string& failure) {
-                                       if (s.status != State::Status::Loading) {
-                                           return;
-                                       }
-                                       if (filled) {
-                                           s.status = State::Status::Loaded;
-                                           s.loaded.raise();
-                                       } else {
-                                           s.status = State::Status::Idle;
-                                           s.failedToLoad.raise(failure);
-                                       }
-                                   });
+    // A load while on screen does nothing either: the ad is used up by its show.
+    sdkdetail::loadFullScreen<State>(state_, [](State& s) { s.loaded.raise(); });
 }
 
 bool RewardedAd::isLoaded() const {
@@ -94,30 +47,12 @@ bool RewardedAd::isShowing() const {
 }
 
 void RewardedAd::show() {
-    SdkRuntime* runtime = SdkRuntime::current();
-    if (!state_ || state_->destroyed || !runtime) {
-        return;
-    }
-    const auto fail = [&](std::string message) {
-        later(*runtime, state_, [message = std::move(message)](State& s) { s.failedToShow.raise(message); });
-    };
-    if (state_->status != State::Status::Loaded) {
-        fail("The rewarded ad is not ready to be shown");
-        return;
-    }
-    const AdBehaviour& b = runtime->adsBehaviour();
-    if (!b.showFailMessage.empty()) {
-        state_->status = State::Status::Idle;
-        fail(b.showFailMessage);
-        return;
-    }
-    std::weak_ptr<State> weak = state_;
-    SdkRuntime::FullScreenRequest request{
-        "rewarded", b.adSeconds, true, b.outcome,
-        [weak, runtime, reward = Reward{b.rewardAmount, b.rewardType}](bool completed) {
+    const auto request = [this](SdkRuntime& runtime, const AdBehaviour& b) {
+        std::weak_ptr<State> weak = state_;
+        const auto onEnd = [weak, &runtime, reward = Reward{b.rewardAmount, b.rewardType}](bool completed) {
             if (auto s = weak.lock(); s && !s->destroyed) {
                 s->status = State::Status::Idle;
-                later(*runtime, s, [completed, reward](State& st) {
+                sdkdetail::later(runtime, s, [completed, reward](State& st) {
                     if (completed) {
                         st.earned.raise(reward);
                     }
@@ -127,36 +62,43 @@ void RewardedAd::show() {
                     }
                 });
             }
-        },
-        state_.get()};
-    if (!runtime->beginFullScreen(std::move(request))) {
-        fail("Another full-screen ad is already showing");
-        return;
-    }
-    state_->status = State::Status::Showing;
-    later(*runtime, state_, [](State& s) { s.opening.raise(); });
+        };
+        return SdkRuntime::FullScreenRequest{.kind = "rewarded",
+                                             .seconds = b.adSeconds,
+                                             .countdown = true,
+                                             .headlessOutcome = b.outcome,
+                                             .onEnd = onEnd,
+                                             .owner = state_.get()};
+    };
+    sdkdetail::showFullScreen(state_, "The rewarded ad is not ready to be shown", request,
+                              [](State& s) { s.status = State::Status::Showing; });
 }
 
 void RewardedAd::destroy() {
-    if (!state_ || state_->destroyed) {
-        return;
-    }
-    state_->destroyed = true;
-    if (SdkRuntime* runtime = SdkRuntime::current()) {
-        runtime->endFullScreenOf(state_.get());
-    }
+    sdkdetail::destroyFullScreen(state_.get());
 }
 
 const std::string& RewardedAd::unitId() const {
-    static const std::string none;
-    return state_ ? state_->unitId : none;
+    return sdkdetail::unitIdOf(state_.get());
 }
 
-SdkEvent<>& RewardedAd::OnAdLoaded() { return state_->loaded; }
-SdkEvent<const std::string&>& RewardedAd::OnAdFailedToLoad() { return state_->failedToLoad; }
-SdkEvent<>& RewardedAd::OnAdOpening() { return state_->opening; }
-SdkEvent<const std::string&>& RewardedAd::OnAdFailedToShow() { return state_->failedToShow; }
-SdkEvent<const Reward&>& RewardedAd::OnUserEarnedReward() { return state_->earned; }
-SdkEvent<>& RewardedAd::OnAdClosed() { return state_->closed; }
+SdkEvent<>& RewardedAd::OnAdLoaded() {
+    return state_->loaded;
+}
+SdkEvent<const std::string&>& RewardedAd::OnAdFailedToLoad() {
+    return state_->failedToLoad;
+}
+SdkEvent<>& RewardedAd::OnAdOpening() {
+    return state_->opening;
+}
+SdkEvent<const std::string&>& RewardedAd::OnAdFailedToShow() {
+    return state_->failedToShow;
+}
+SdkEvent<const Reward&>& RewardedAd::OnUserEarnedReward() {
+    return state_->earned;
+}
+SdkEvent<>& RewardedAd::OnAdClosed() {
+    return state_->closed;
+}
 
 } // namespace engine

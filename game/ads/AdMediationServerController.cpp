@@ -1,13 +1,12 @@
 #include "game/ads/AdMediationServerController.h"
 
+#include "game/ads/ConfigDocumentFetch.h"
 #include "game/ads/RezidaDuvManager.h"
-#include "game/ads/TarvixAllPluginsDonotDestroy.h"
 #include "game/ads/TarvixConstants.h"
 #include "game/ads/TarvixLogsManager.h"
 #include "game/ads/TarvixUtils.h"
 
 #include "engine/core/StaticState.h"
-#include "engine/data/Settings.h"
 
 namespace game {
 
@@ -75,42 +74,14 @@ AdMediationServerController& AdMediationServerController::Instance() {
 }
 
 void AdMediationServerController::DownloadAdsData(RezidaDuvManager& manager) {
-    baseURL = TarvixUtils::GetDomainStringFromEnum(TarvixAllPluginsDonotDestroy::domain());
-    if (baseURL.empty()) {
-        logError("Dear Developer Select Domain Name For Cross Promotion");
-        return;
+    const std::optional<engine::JsonDocument> document = fetchConfigDocument(
+        {TypeName, AdsMediationURL, "Dear Developer Select Domain Name For Cross Promotion", "AllDataJson: "},
+        {baseURL, packagesURL, lastRequestUrl_}, manager,
+        [&manager](const std::string& url) { return manager.GetAdsJson(url); },
+        [&manager] { manager.ReadJsonAdsDataFromFile(); });
+    if (document) {
+        populateRezidaDuvParamsFromResponse(*document, manager);
     }
-    baseURL += AdsMediationURL;
-    const std::string package = TarvixUtils::packageIdentifier();
-    packagesURL = package + ".json";
-    // The identifier becomes part of a URL path: anything but a plain application identifier could
-    // change what is requested, so it is refused and the built-in document applies.
-    if (!engine::Settings::isApplicationIdentifier(package)) {
-        logError("Package Name: \"" + package + "\" is not a valid application identifier");
-        manager.ReadJsonAdsDataFromFile();
-        return;
-    }
-    lastRequestUrl_ = baseURL + packagesURL + TarvixUtils::randomQuery();
-
-    const engine::HttpResponse response = manager.GetAdsJson(lastRequestUrl_);
-    if (response.isHttpError()) {
-        TarvixLogsManager::DebugLogError(manager.gameObject(), response.error);
-        logError("Package Name: " + packagesURL + " not Found On Server");
-        manager.ReadJsonAdsDataFromFile();
-        return;
-    }
-    if (!response.ok()) {
-        TarvixLogsManager::DebugLogError(manager.gameObject(), response.error);
-        manager.ReadJsonAdsDataFromFile();
-        return;
-    }
-    log("AllDataJson: " + response.body);
-    const std::optional<engine::JsonDocument> document = engine::JsonDocument::parse(response.body);
-    if (!document) {
-        logError("Error in json response format");
-        return;
-    }
-    populateRezidaDuvParamsFromResponse(*document, manager);
 }
 
 void AdMediationServerController::populateRezidaDuvParamsFromFile(std::string_view text,

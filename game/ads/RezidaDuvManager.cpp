@@ -1,14 +1,13 @@
 #include "game/ads/RezidaDuvManager.h"
 
 #include "game/ads/AdMediationServerController.h"
+#include "game/ads/ConfigDocumentFetch.h"
 #include "game/ads/TarvixConstants.h"
 #include "game/ads/TarvixLogsManager.h"
 #include "game/ads/TarvixNativeAlert.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/StaticState.h"
-#include "engine/data/Resources.h"
-#include "engine/platform/ConfigServers.h"
 
 namespace game {
 namespace {
@@ -41,6 +40,47 @@ const PlaceHolder* findPlaceholder(const std::vector<PlaceHolder>* list, Placeho
     return nullptr;
 }
 
+// "<operation>(): Adnetwork <network><rest>"
+std::string adnetworkLine(std::string_view operation, const std::string& networkName, std::string_view rest) {
+    return std::string(operation) + "(): Adnetwork " + networkName + std::string(rest);
+}
+
+constexpr std::string_view NotFoundWrite = " Not Found Write in Json Server File or in Code";
+
+enum class NetworkTry { Shown, NotShown, Unserved };
+enum class WalkEnd { Shown, Exhausted, Stopped };
+
+// Tries a placeholder's networks in order until one shows. Facebook is logged as found but has no
+// adapter; AppLovin and IronSource are passed over; `tryNetwork(network, foundLine)` tries the
+// others, and a network it does not serve is logged as not found and, with `unservedStops`, ends the
+// walk. `networks` is a copy, so the walk does not depend on the configuration while shows run.
+WalkEnd walkNetworks(const RezidaDuvManager& manager, std::string_view operation,
+                     const std::vector<AdNetworkName> networks, bool unservedStops,
+                     const std::function<NetworkTry(AdNetworkName, const std::string&)>& tryNetwork) {
+    for (const AdNetworkName network : networks) {
+        const std::string networkName = toString(network);
+        const std::string found = adnetworkLine(operation, networkName, " Found");
+        if (network == AdNetworkName::FACEBOOK) {
+            TarvixLogsManager::DebugLog(manager, found);
+            continue;
+        }
+        if (network == AdNetworkName::APPLOVIN || network == AdNetworkName::IRONSOURCE) {
+            continue;
+        }
+        const NetworkTry result = tryNetwork(network, found);
+        if (result == NetworkTry::Shown) {
+            return WalkEnd::Shown;
+        }
+        if (result == NetworkTry::Unserved) {
+            TarvixLogsManager::DebugLog(manager, adnetworkLine(operation, networkName, NotFoundWrite));
+            if (unservedStops) {
+                return WalkEnd::Stopped;
+            }
+        }
+    }
+    return WalkEnd::Exhausted;
+}
+
 } // namespace
 
 RezidaDuvManager::~RezidaDuvManager() {
@@ -68,6 +108,27 @@ void RezidaDuvManager::log(std::string_view text) {
 
 void RezidaDuvManager::logError(std::string_view text) {
     TarvixLogsManager::DebugLogError(*this, text);
+}
+
+bool RezidaDuvManager::beginOperation(std::string_view operation, PlaceholderName placeholder) {
+    observe(operation, placeholder);
+    return ShouldProceedForAds();
+}
+
+const PlaceHolder* RezidaDuvManager::findLoggedPlaceholder(std::string_view operation,
+                                                           const std::vector<PlaceHolder>* list,
+                                                           PlaceholderName name) {
+    const PlaceHolder* placeholder = findPlaceholder(list, name);
+    const std::string line = std::string(operation) + "(): PlaceholderName " + toString(name);
+    log(placeholder ? line + " Found" : line + std::string(NotFoundWrite));
+    return placeholder;
+}
+
+void RezidaDuvManager::destroyView(std::string_view operation,
+                                   const std::unique_ptr<engine::BannerView>& view) {
+    if (beginOperation(operation) && view) {
+        view->destroy();
+    }
 }
 
 // Lifecycle -------------------------------------------------------------------------------------------
@@ -134,91 +195,60 @@ bool RezidaDuvManager::ShouldProceedForAds() {
 // Configuration fetch ---------------------------------------------------------------------------------
 
 engine::HttpResponse RezidaDuvManager::GetAdsJson(const std::string& url) {
-    engine::HttpRequestOptions options;
-    options.timeoutSeconds = 10;
-    if (const engine::ConfigServers* servers = engine::ConfigServers::current()) {
-        options.timeoutSeconds = servers->timeoutSeconds();
-        options.maxBodyBytes = servers->maxDocumentBytes();
-    }
-    if (engine::HttpClient* client = engine::HttpClient::current()) {
-        return client->get(url, options);
-    }
-    engine::HttpClient client;
-    return client.get(url, options);
+    return getConfigDocument(url);
 }
 
 void RezidaDuvManager::ReadJsonAdsDataFromFile() {
-    const engine::AssetRef<engine::TextAsset> text =
-        engine::Resources::loadText(TarvixConstants::FILE_PATH_ADSDATA);
-    if (!text) {
-        log("ReadJsonAdsDataFromFile() Ads Json Data Not Found");
-        return;
+    if (const std::optional<std::string> text =
+            readBuiltInConfigDocument(*this, TarvixConstants::FILE_PATH_ADSDATA,
+                                      "ReadJsonAdsDataFromFile() Ads Json Data Not Found", false)) {
+        AdMediationServerController::Instance().populateRezidaDuvParamsFromFile(*text, *this);
     }
-    log("jsonString: " + text->text());
-    AdMediationServerController::Instance().populateRezidaDuvParamsFromFile(text->text(), *this);
 }
 
 // Interstitials ---------------------------------------------------------------------------------------
 
 void RezidaDuvManager::ShowInterstitial(PlaceholderName placeholderName) {
-    observe("ShowInterstitial", placeholderName);
-    if (!ShouldProceedForAds()) {
+    constexpr std::string_view op = "ShowInterstitial";
+    if (!beginOperation(op, placeholderName)) {
         return;
     }
-    const std::string name = toString(placeholderName);
     const PlaceHolder* placeholder =
-        findPlaceholder(interstitialPlaceholders(_tarvixAdType), placeholderName);
+        findLoggedPlaceholder(op, interstitialPlaceholders(_tarvixAdType), placeholderName);
     if (!placeholder) {
-        log("ShowInterstitial(): PlaceholderName " + name +
-            " Not Found Write in Json Server File or in Code");
         return;
     }
-    log("ShowInterstitial(): PlaceholderName " + name + " Found");
-    // Copied: a show may apply nothing to the configuration, but the walk must not depend on it.
-    const std::vector<AdNetworkName> networks = placeholder->_adNetworkName;
-    for (const AdNetworkName network : networks) {
-        const std::string networkName = toString(network);
-        const std::string found = "ShowInterstitial(): Adnetwork " + networkName + " Found";
-        switch (network) {
-        case AdNetworkName::ADMOB:
-            if (showAdmobInterstitialHigh()) {
-                log("ShowInterstitial_High(): Adnetwork " + networkName + " Found");
-                _isHighECP = true;
-                startSequence(RequestInterstitialCR(AdNetworkName::ADMOB));
-                return;
-            }
-            if (showAdmobInterstitial()) {
-                log(found);
-                _isHighECP = false;
-                startSequence(RequestInterstitialCR(AdNetworkName::ADMOB));
-                return;
-            }
-            break;
-        case AdNetworkName::UNITY:
-            log(found);
-            if (ShowUnityInterstitial()) {
-                startSequence(RequestInterstitialCR(AdNetworkName::UNITY));
-                return;
-            }
-            break;
-        case AdNetworkName::REZIDADUV:
-            log(found);
-            if (ShowRezidaDuvInterstitial()) {
-                return;
-            }
-            break;
-        case AdNetworkName::FACEBOOK:
-            log(found);
-            break;
-        case AdNetworkName::APPLOVIN:
-        case AdNetworkName::IRONSOURCE:
-            break;
-        default:
-            log("ShowInterstitial(): Adnetwork " + networkName +
-                " Not Found Write in Json Server File or in Code");
-            break;
-        }
-    }
+    walkNetworks(*this, op, placeholder->_adNetworkName, false,
+                 [this](AdNetworkName network, const std::string& found) {
+                     switch (network) {
+                     case AdNetworkName::ADMOB:
+                         if (showAdmobInterstitialHigh()) {
+                             log("ShowInterstitial_High(): Adnetwork " + toString(network) + " Found");
+                             _isHighECP = true;
+                             startSequence(RequestInterstitialCR(AdNetworkName::ADMOB));
+                             return NetworkTry::Shown;
+                         }
+                         if (showAdmobInterstitial()) {
+                             log(found);
+                             _isHighECP = false;
+                             startSequence(RequestInterstitialCR(AdNetworkName::ADMOB));
+                             return NetworkTry::Shown;
+                         }
+                         return NetworkTry::NotShown;
+                     case AdNetworkName::UNITY:
+                         log(found);
+                         if (ShowUnityInterstitial()) {
+                             startSequence(RequestInterstitialCR(AdNetworkName::UNITY));
+                             return NetworkTry::Shown;
+                         }
+                         return NetworkTry::NotShown;
+                     case AdNetworkName::REZIDADUV:
+                         log(found);
+                         return ShowRezidaDuvInterstitial() ? NetworkTry::Shown : NetworkTry::NotShown;
+                     default:
+                         return NetworkTry::Unserved;
+                     }
+                 });
 }
 
 engine::Sequence RezidaDuvManager::RequestInterstitialCR(AdNetworkName network) {
@@ -238,52 +268,41 @@ engine::Sequence RezidaDuvManager::RequestInterstitialCR(AdNetworkName network) 
 
 void RezidaDuvManager::ShowRewardedVideo(PlaceholderName placeholderName,
                                          OnRewardedComplete rewardedcallback) {
-    observe("ShowRewardedVideo", placeholderName);
-    if (!ShouldProceedForAds()) {
+    constexpr std::string_view op = "ShowRewardedVideo";
+    if (!beginOperation(op, placeholderName)) {
         return;
     }
     tmpOnRewardedComplete = std::move(rewardedcallback);
-    const std::string name = toString(placeholderName);
-    const PlaceHolder* placeholder = findPlaceholder(rewardedPlaceholders(_tarvixAdType), placeholderName);
+    const PlaceHolder* placeholder =
+        findLoggedPlaceholder(op, rewardedPlaceholders(_tarvixAdType), placeholderName);
     if (!placeholder) {
-        log("ShowRewardedVideo(): PlaceholderName " + name +
-            " Not Found Write in Json Server File or in Code");
         return;
     }
-    log("ShowRewardedVideo(): PlaceholderName " + name + " Found");
-    const std::vector<AdNetworkName> networks = placeholder->_adNetworkName;
-    for (const AdNetworkName network : networks) {
-        const std::string networkName = toString(network);
-        const std::string found = "ShowRewardedVideo(): Adnetwork " + networkName + " Found";
-        switch (network) {
-        case AdNetworkName::ADMOB:
-            log(found);
-            if (showAdmobRewardedAds()) {
-                startSequence(RequestRewardedCR(AdNetworkName::ADMOB));
-                return;
-            }
-            break;
-        case AdNetworkName::UNITY:
-            log(found);
-            if (ShowUnityRewardedAds()) {
-                startSequence(RequestRewardedCR(AdNetworkName::UNITY));
-                return;
-            }
-            break;
-        case AdNetworkName::FACEBOOK:
-            log(found);
-            break;
-        case AdNetworkName::APPLOVIN:
-        case AdNetworkName::IRONSOURCE:
-            break;
-        default:
-            // Unlike interstitials, an entry no adapter serves ends the search, without a message.
-            log("ShowRewardedVideo(): Adnetwork " + networkName +
-                " Not Found Write in Json Server File or in Code");
-            return;
-        }
+    // Unlike interstitials, an entry no adapter serves ends the search, without the alert.
+    const WalkEnd end = walkNetworks(*this, op, placeholder->_adNetworkName, true,
+                                     [this](AdNetworkName network, const std::string& found) {
+                                         switch (network) {
+                                         case AdNetworkName::ADMOB:
+                                             log(found);
+                                             if (showAdmobRewardedAds()) {
+                                                 startSequence(RequestRewardedCR(AdNetworkName::ADMOB));
+                                                 return NetworkTry::Shown;
+                                             }
+                                             return NetworkTry::NotShown;
+                                         case AdNetworkName::UNITY:
+                                             log(found);
+                                             if (ShowUnityRewardedAds()) {
+                                                 startSequence(RequestRewardedCR(AdNetworkName::UNITY));
+                                                 return NetworkTry::Shown;
+                                             }
+                                             return NetworkTry::NotShown;
+                                         default:
+                                             return NetworkTry::Unserved;
+                                         }
+                                     });
+    if (end == WalkEnd::Exhausted) {
+        TarvixNativeAlert::showAlertBox(RewardedNotAvailable);
     }
-    TarvixNativeAlert::showAlertBox(RewardedNotAvailable);
 }
 
 engine::Sequence RezidaDuvManager::RequestRewardedCR(AdNetworkName network) {
@@ -298,8 +317,7 @@ engine::Sequence RezidaDuvManager::RequestRewardedCR(AdNetworkName network) {
 // Banners and the native rectangle ----------------------------------------------------------------------
 
 void RezidaDuvManager::showBanner() {
-    observe("showBanner", PlaceholderName::NONE);
-    if (!ShouldProceedForAds()) {
+    if (!beginOperation("showBanner")) {
         return;
     }
     _isDevBannerHide = false;
@@ -311,8 +329,7 @@ void RezidaDuvManager::showBanner() {
 }
 
 void RezidaDuvManager::hideBanner() {
-    observe("hideBanner", PlaceholderName::NONE);
-    if (!ShouldProceedForAds()) {
+    if (!beginOperation("hideBanner")) {
         return;
     }
     _isDevBannerHide = true;
@@ -324,18 +341,11 @@ void RezidaDuvManager::hideBanner() {
 }
 
 void RezidaDuvManager::destroyBanner() {
-    observe("destroyBanner", PlaceholderName::NONE);
-    if (!ShouldProceedForAds()) {
-        return;
-    }
-    if (bannerView) {
-        bannerView->destroy();
-    }
+    destroyView("destroyBanner", bannerView);
 }
 
 void RezidaDuvManager::showBanner2() {
-    observe("showBanner2", PlaceholderName::NONE);
-    if (!ShouldProceedForAds()) {
+    if (!beginOperation("showBanner2")) {
         return;
     }
     _isDevBannerHide = false;
@@ -345,8 +355,7 @@ void RezidaDuvManager::showBanner2() {
 }
 
 void RezidaDuvManager::hideBanner2() {
-    observe("hideBanner2", PlaceholderName::NONE);
-    if (!ShouldProceedForAds()) {
+    if (!beginOperation("hideBanner2")) {
         return;
     }
     _isDevBannerHide = true;
@@ -356,18 +365,11 @@ void RezidaDuvManager::hideBanner2() {
 }
 
 void RezidaDuvManager::destroyBanner2() {
-    observe("destroyBanner2", PlaceholderName::NONE);
-    if (!ShouldProceedForAds()) {
-        return;
-    }
-    if (bannerView2) {
-        bannerView2->destroy();
-    }
+    destroyView("destroyBanner2", bannerView2);
 }
 
 void RezidaDuvManager::showNativeRect() {
-    observe("showNativeRect", PlaceholderName::NONE);
-    if (!ShouldProceedForAds()) {
+    if (!beginOperation("showNativeRect")) {
         return;
     }
     _isDevNativeHide = false;
@@ -377,8 +379,7 @@ void RezidaDuvManager::showNativeRect() {
 }
 
 void RezidaDuvManager::hideNativeRect() {
-    observe("hideNativeRect", PlaceholderName::NONE);
-    if (!ShouldProceedForAds()) {
+    if (!beginOperation("hideNativeRect")) {
         return;
     }
     _isDevNativeHide = true;
@@ -388,13 +389,7 @@ void RezidaDuvManager::hideNativeRect() {
 }
 
 void RezidaDuvManager::destroyNativeRect() {
-    observe("destroyNativeRect", PlaceholderName::NONE);
-    if (!ShouldProceedForAds()) {
-        return;
-    }
-    if (nativeRectView) {
-        nativeRectView->destroy();
-    }
+    destroyView("destroyNativeRect", nativeRectView);
 }
 
 } // namespace game

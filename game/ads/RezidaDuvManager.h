@@ -162,6 +162,27 @@ private:
     void AdMediationServerController_onPopulateRezidaDuvParmsCallback();
     void log(std::string_view text);
     void logError(std::string_view text);
+    // The start of every operation the game calls: reported to the observer, refused while ads are off.
+    bool beginOperation(std::string_view operation, PlaceholderName placeholder = PlaceholderName::NONE);
+    // The placeholder a show walks, logged as found or not under the operation's name.
+    const PlaceHolder* findLoggedPlaceholder(std::string_view operation, const std::vector<PlaceHolder>* list,
+                                             PlaceholderName name);
+    void destroyView(std::string_view operation, const std::unique_ptr<engine::BannerView>& view);
+
+    // The AdMob banner slots (banner, second banner, native rectangle) and interstitials (normal, high)
+    // work alike; each passes its own record, identifier, view and texts.
+    struct BannerSlotTexts {
+        std::string_view disabled; // the slot's record is off or absent
+        std::string_view notFirst; // AdMob does not lead the slot's network list
+        std::string_view idEmpty;
+    };
+    // Makes the slot's view when its record asks for AdMob; false (with the reason logged) otherwise.
+    bool makeAdmobBannerView(const TarvixBannerMediation* record, std::optional<std::string>& id,
+                             const BannerSlotTexts& texts, std::unique_ptr<engine::BannerView>& view);
+    void requestAdmobView(engine::BannerView* view, AdNetworkName& slotNetwork);
+    void requestAdmobInterstitialAd(engine::InterstitialAd* ad, std::string_view eventPrefix);
+    bool showAdmobInterstitialAd(const std::optional<std::string>& id, std::string_view idEmptyText,
+                                 engine::InterstitialAd* ad, void (RezidaDuvManager::*request)());
     // Overwrites an AdMob identifier with the published test one when test mode is on.
     void applyTestId(std::optional<std::string>& id, std::string_view testId);
     void unsubscribeAll();

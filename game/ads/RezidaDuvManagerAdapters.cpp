@@ -91,94 +91,75 @@ void RezidaDuvManager::intializeAdmobAppID() {
     engine::MobileAds::initialize(*_tarvixAdNetworkIDS._admobAppID);
 }
 
-void RezidaDuvManager::intializeAdmobBanner() {
+bool RezidaDuvManager::makeAdmobBannerView(const TarvixBannerMediation* record,
+                                           std::optional<std::string>& id, const BannerSlotTexts& texts,
+                                           std::unique_ptr<engine::BannerView>& view) {
     if (!ShouldProceedForAds()) {
-        return;
+        return false;
     }
-    const TarvixBannerMediation* r = adType() ? &adType()->_tarvixBannerMediation : nullptr;
-    if (!r || !r->_isEnabled) {
-        log("Banner Ad Disbale");
-        return;
+    if (!record || !record->_isEnabled) {
+        log(texts.disabled);
+        return false;
     }
-    if (!startsWith(r->_adNetworkName, AdNetworkName::ADMOB)) {
-        log("Admob Banner Ad not at No.1 in list");
-        return;
+    if (!startsWith(record->_adNetworkName, AdNetworkName::ADMOB)) {
+        log(texts.notFirst);
+        return false;
     }
-    if (TarvixAdNetworkIDS::missing(_tarvixAdNetworkIDS._admobBannerID)) {
-        log("AdmobBanner Id empty");
-        return;
+    if (TarvixAdNetworkIDS::missing(id)) {
+        log(texts.idEmpty);
+        return false;
     }
-    applyTestId(_tarvixAdNetworkIDS._admobBannerID, engine::MobileAds::TestBannerId);
-    bannerView = makeBannerView(*_tarvixAdNetworkIDS._admobBannerID, *r);
-    RequestAdmobBanner();
+    applyTestId(id, engine::MobileAds::TestBannerId);
+    view = makeBannerView(*id, *record);
+    return true;
+}
+
+void RezidaDuvManager::intializeAdmobBanner() {
+    if (makeAdmobBannerView(
+            adType() ? &adType()->_tarvixBannerMediation : nullptr, _tarvixAdNetworkIDS._admobBannerID,
+            {"Banner Ad Disbale", "Admob Banner Ad not at No.1 in list", "AdmobBanner Id empty"},
+            bannerView)) {
+        RequestAdmobBanner();
+    }
 }
 
 void RezidaDuvManager::intializeAdmobBanner2() {
-    if (!ShouldProceedForAds()) {
-        return;
+    if (makeAdmobBannerView(
+            adType() ? &adType()->_tarvixBannerMediation2 : nullptr, _tarvixAdNetworkIDS._admobBannerID2,
+            {"Banner Ad2 Disbale", "Admob Banner2 Ad not at No.1 in list", "AdmobBanner2 Id empty"},
+            bannerView2)) {
+        RequestAdmobBanner2();
     }
-    const TarvixBannerMediation* r = adType() ? &adType()->_tarvixBannerMediation2 : nullptr;
-    if (!r || !r->_isEnabled) {
-        log("Banner Ad2 Disbale");
-        return;
-    }
-    if (!startsWith(r->_adNetworkName, AdNetworkName::ADMOB)) {
-        log("Admob Banner2 Ad not at No.1 in list");
-        return;
-    }
-    if (TarvixAdNetworkIDS::missing(_tarvixAdNetworkIDS._admobBannerID2)) {
-        log("AdmobBanner2 Id empty");
-        return;
-    }
-    applyTestId(_tarvixAdNetworkIDS._admobBannerID2, engine::MobileAds::TestBannerId);
-    bannerView2 = makeBannerView(*_tarvixAdNetworkIDS._admobBannerID2, *r);
-    RequestAdmobBanner2();
 }
 
 void RezidaDuvManager::intializeAdmobNativeRect() {
-    if (!ShouldProceedForAds()) {
+    if (makeAdmobBannerView(adType() ? &adType()->_tarvixNativeRectMediation : nullptr,
+                            _tarvixAdNetworkIDS._admobNativeRectID,
+                            {"Admob Native Rect Disbale", "Admob Native Rect Ad not at No.1 in list",
+                             "Admob Native Rect Id empty"},
+                            nativeRectView)) {
+        RequestAdmobNativeRect();
+    }
+}
+
+void RezidaDuvManager::requestAdmobView(engine::BannerView* view, AdNetworkName& slotNetwork) {
+    if (!ShouldProceedForAds() || !view) {
         return;
     }
-    const TarvixBannerMediation* r = adType() ? &adType()->_tarvixNativeRectMediation : nullptr;
-    if (!r || !r->_isEnabled) {
-        log("Admob Native Rect Disbale");
-        return;
-    }
-    if (!startsWith(r->_adNetworkName, AdNetworkName::ADMOB)) {
-        log("Admob Native Rect Ad not at No.1 in list");
-        return;
-    }
-    if (TarvixAdNetworkIDS::missing(_tarvixAdNetworkIDS._admobNativeRectID)) {
-        log("Admob Native Rect Id empty");
-        return;
-    }
-    applyTestId(_tarvixAdNetworkIDS._admobNativeRectID, engine::MobileAds::TestBannerId);
-    nativeRectView = makeBannerView(*_tarvixAdNetworkIDS._admobNativeRectID, *r);
-    RequestAdmobNativeRect();
+    view->loadAd(engine::AdRequest{});
+    slotNetwork = AdNetworkName::ADMOB;
 }
 
 void RezidaDuvManager::RequestAdmobBanner() {
-    if (!ShouldProceedForAds() || !bannerView) {
-        return;
-    }
-    bannerView->loadAd(engine::AdRequest{});
-    _currentBannerNetwork = AdNetworkName::ADMOB;
+    requestAdmobView(bannerView.get(), _currentBannerNetwork);
 }
 
 void RezidaDuvManager::RequestAdmobBanner2() {
-    if (!ShouldProceedForAds() || !bannerView2) {
-        return;
-    }
-    bannerView2->loadAd(engine::AdRequest{});
-    _currentBannerNetwork2 = AdNetworkName::ADMOB;
+    requestAdmobView(bannerView2.get(), _currentBannerNetwork2);
 }
 
 void RezidaDuvManager::RequestAdmobNativeRect() {
-    if (!ShouldProceedForAds() || !nativeRectView) {
-        return;
-    }
-    nativeRectView->loadAd(engine::AdRequest{});
-    _currentNativeRectNetwork = AdNetworkName::ADMOB;
+    requestAdmobView(nativeRectView.get(), _currentNativeRectNetwork);
 }
 
 void RezidaDuvManager::intializeAdmobInterstitial() {
@@ -208,77 +189,61 @@ void RezidaDuvManager::intializeAdmobInterstitialHigh() {
     RequestAdmobInterstitialHigh();
 }
 
-void RezidaDuvManager::RequestAdmobInterstitial() {
-    if (!ShouldProceedForAds() || !AM_Interstitial) {
+void RezidaDuvManager::requestAdmobInterstitialAd(engine::InterstitialAd* ad, std::string_view eventPrefix) {
+    if (!ShouldProceedForAds() || !ad) {
         return;
     }
-    engine::InterstitialAd& ad = *AM_Interstitial;
     // Each handler removes one subscription of itself when it runs.
-    ad.OnAdLoaded().add(
-        [this, &ad](const std::string& description) {
-            log("AM_Interstitial_OnAdLoaded " + description);
-            ad.OnAdLoaded().removeOne(this);
+    ad->OnAdLoaded().add(
+        [this, ad, prefix = std::string(eventPrefix)](const std::string& description) {
+            log(prefix + "_OnAdLoaded " + description);
+            ad->OnAdLoaded().removeOne(this);
         },
         this);
-    ad.OnAdFailedToLoad().add(
-        [this, &ad](const std::string& message) {
-            log("AM_Interstitial_OnAdFailedToLoad " + message);
-            ad.OnAdFailedToLoad().removeOne(this);
+    ad->OnAdFailedToLoad().add(
+        [this, ad, prefix = std::string(eventPrefix)](const std::string& message) {
+            log(prefix + "_OnAdFailedToLoad " + message);
+            ad->OnAdFailedToLoad().removeOne(this);
         },
         this);
-    ad.loadAd(engine::AdRequest{});
+    ad->loadAd(engine::AdRequest{});
+}
+
+void RezidaDuvManager::RequestAdmobInterstitial() {
+    requestAdmobInterstitialAd(AM_Interstitial.get(), "AM_Interstitial");
 }
 
 void RezidaDuvManager::RequestAdmobInterstitialHigh() {
-    if (!ShouldProceedForAds() || !AM_InterstitialHigh) {
-        return;
+    requestAdmobInterstitialAd(AM_InterstitialHigh.get(), "AM_Interstitial_High");
+}
+
+bool RezidaDuvManager::showAdmobInterstitialAd(const std::optional<std::string>& id,
+                                               std::string_view idEmptyText, engine::InterstitialAd* ad,
+                                               void (RezidaDuvManager::*request)()) {
+    if (!ShouldProceedForAds()) {
+        return false;
     }
-    engine::InterstitialAd& ad = *AM_InterstitialHigh;
-    ad.OnAdLoaded().add(
-        [this, &ad](const std::string& description) {
-            log("AM_Interstitial_High_OnAdLoaded " + description);
-            ad.OnAdLoaded().removeOne(this);
-        },
-        this);
-    ad.OnAdFailedToLoad().add(
-        [this, &ad](const std::string& message) {
-            log("AM_Interstitial_High_OnAdFailedToLoad " + message);
-            ad.OnAdFailedToLoad().removeOne(this);
-        },
-        this);
-    ad.loadAd(engine::AdRequest{});
+    if (TarvixAdNetworkIDS::missing(id)) {
+        log(idEmptyText);
+        return false;
+    }
+    if (ad && ad->isLoaded()) {
+        ad->show();
+        return true;
+    }
+    (this->*request)();
+    return false;
 }
 
 bool RezidaDuvManager::showAdmobInterstitial() {
-    if (!ShouldProceedForAds()) {
-        return false;
-    }
-    if (TarvixAdNetworkIDS::missing(_tarvixAdNetworkIDS._admobInterstitialID)) {
-        log("AdmobInterstitial ID Empty");
-        return false;
-    }
-    if (AM_Interstitial && AM_Interstitial->isLoaded()) {
-        AM_Interstitial->show();
-        return true;
-    }
-    RequestAdmobInterstitial();
-    return false;
+    return showAdmobInterstitialAd(_tarvixAdNetworkIDS._admobInterstitialID, "AdmobInterstitial ID Empty",
+                                   AM_Interstitial.get(), &RezidaDuvManager::RequestAdmobInterstitial);
 }
 
 bool RezidaDuvManager::showAdmobInterstitialHigh() {
-    if (!ShouldProceedForAds()) {
-        return false;
-    }
-    if (TarvixAdNetworkIDS::missing(_tarvixAdNetworkIDS._admobInterstitialIDHigh)) {
-        log("AdmobInterstitial_High ID Empty");
-        return false;
-    }
-    if (AM_InterstitialHigh && AM_InterstitialHigh->isLoaded()) {
-        AM_InterstitialHigh->show();
-        return true;
-    }
-    RequestAdmobInterstitialHigh();
-    return false;
+    return showAdmobInterstitialAd(_tarvixAdNetworkIDS._admobInterstitialIDHigh,
+                                   "AdmobInterstitial_High ID Empty", AM_InterstitialHigh.get(),
+                                   &RezidaDuvManager::RequestAdmobInterstitialHigh);
 }
 
 void RezidaDuvManager::RequestAdmobRewardedVideo() {

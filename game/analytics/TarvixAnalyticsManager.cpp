@@ -1,6 +1,7 @@
 #include "game/analytics/TarvixAnalyticsManager.h"
 
 #include "game/ads/AdsEnums.h"
+#include "game/ads/ConfigDocumentFetch.h"
 #include "game/ads/TarvixAllPluginsDonotDestroy.h"
 #include "game/ads/TarvixLogsManager.h"
 #include "game/ads/TarvixUtils.h"
@@ -9,8 +10,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/StaticState.h"
-#include "engine/data/Resources.h"
-#include "engine/platform/ConfigServers.h"
 #include "engine/sdk/FirebaseAnalytics.h"
 #include "engine/sdk/FlurryAgent.h"
 
@@ -97,28 +96,15 @@ void TarvixAnalyticsManager::TarvixAnalyticsServerController_onPopulateRezidaDuv
 }
 
 engine::HttpResponse TarvixAnalyticsManager::GetAdsJson(const std::string& url) {
-    engine::HttpRequestOptions options;
-    options.timeoutSeconds = 10;
-    if (const engine::ConfigServers* servers = engine::ConfigServers::current()) {
-        options.timeoutSeconds = servers->timeoutSeconds();
-        options.maxBodyBytes = servers->maxDocumentBytes();
-    }
-    if (engine::HttpClient* client = engine::HttpClient::current()) {
-        return client->get(url, options);
-    }
-    engine::HttpClient client;
-    return client.get(url, options);
+    return getConfigDocument(url);
 }
 
 void TarvixAnalyticsManager::ReadJsonAdsDataFromFile() {
-    const engine::AssetRef<engine::TextAsset> text =
-        engine::Resources::loadText(TarvixAnalyticConstants::FILE_PATH_AnalyticData);
-    if (!text) {
-        logError("ReadJsonAdsDataFromFile() Analytics Json Data Not Found");
-        return;
+    if (const std::optional<std::string> text =
+            readBuiltInConfigDocument(*this, TarvixAnalyticConstants::FILE_PATH_AnalyticData,
+                                      "ReadJsonAdsDataFromFile() Analytics Json Data Not Found", true)) {
+        TarvixAnalyticsServerController::Instance().populateTarvixAnalyticsParamsFromFile(*text, *this);
     }
-    log("jsonString: " + text->text());
-    TarvixAnalyticsServerController::Instance().populateTarvixAnalyticsParamsFromFile(text->text(), *this);
 }
 
 bool TarvixAnalyticsManager::ShouldProceedForAnalytics() {

@@ -1,13 +1,11 @@
 #include "game/analytics/TarvixAnalyticsServerController.h"
 
-#include "game/ads/TarvixAllPluginsDonotDestroy.h"
+#include "game/ads/ConfigDocumentFetch.h"
 #include "game/ads/TarvixLogsManager.h"
-#include "game/ads/TarvixUtils.h"
 #include "game/analytics/TarvixAnalyticConstants.h"
 #include "game/analytics/TarvixAnalyticsManager.h"
 
 #include "engine/core/StaticState.h"
-#include "engine/data/Settings.h"
 
 namespace game {
 
@@ -42,41 +40,14 @@ TarvixAnalyticsServerController& TarvixAnalyticsServerController::Instance() {
 }
 
 void TarvixAnalyticsServerController::DownloadAllJsonData(TarvixAnalyticsManager& manager) {
-    baseURL = TarvixUtils::GetDomainStringFromEnum(TarvixAllPluginsDonotDestroy::domain());
-    if (baseURL.empty()) {
-        logError("Dear Developer Select Domain Name");
-        return;
+    const std::optional<engine::JsonDocument> document = fetchConfigDocument(
+        {TypeName, TarvixAnalyticsURL, "Dear Developer Select Domain Name", "AllJsonData: "},
+        {baseURL, packagesURL, lastRequestUrl_}, manager,
+        [&manager](const std::string& url) { return manager.GetAdsJson(url); },
+        [&manager] { manager.ReadJsonAdsDataFromFile(); });
+    if (document) {
+        populateTarvixAnalyticsParamsFromResponse(*document, manager);
     }
-    baseURL += TarvixAnalyticsURL;
-    const std::string package = TarvixUtils::packageIdentifier();
-    packagesURL = package + ".json";
-    // The identifier becomes part of a URL path; anything but a plain identifier is refused.
-    if (!engine::Settings::isApplicationIdentifier(package)) {
-        logError("Package Name: \"" + package + "\" is not a valid application identifier");
-        manager.ReadJsonAdsDataFromFile();
-        return;
-    }
-    lastRequestUrl_ = baseURL + packagesURL + TarvixUtils::randomQuery();
-
-    const engine::HttpResponse response = manager.GetAdsJson(lastRequestUrl_);
-    if (response.isHttpError()) {
-        TarvixLogsManager::DebugLogError(manager.gameObject(), response.error);
-        logError("Package Name: " + packagesURL + " not Found On Server");
-        manager.ReadJsonAdsDataFromFile();
-        return;
-    }
-    if (!response.ok()) {
-        TarvixLogsManager::DebugLogError(manager.gameObject(), response.error);
-        manager.ReadJsonAdsDataFromFile();
-        return;
-    }
-    log("AllJsonData: " + response.body);
-    const std::optional<engine::JsonDocument> document = engine::JsonDocument::parse(response.body);
-    if (!document) {
-        logError("Error in json response format");
-        return;
-    }
-    populateTarvixAnalyticsParamsFromResponse(*document, manager);
 }
 
 void TarvixAnalyticsServerController::populateTarvixAnalyticsParamsFromFile(std::string_view text,

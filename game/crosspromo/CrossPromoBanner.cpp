@@ -1,6 +1,6 @@
 #include "game/crosspromo/CrossPromoBanner.h"
+#include "game/crosspromo/CrossPromoInstance.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
 
@@ -12,20 +12,11 @@ const engine::StaticState::Registration registration{"CrossPromoBanner",
 } // namespace
 
 void CrossPromoBanner::awake() {
-    if (Instance && Instance.get() != this) {
-        engine::destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    if (!gameObject().transform().parent()) {
-        engine::dontDestroyOnLoad(gameObject());
-    }
+    claimCrossPromoInstance(Instance, *this);
 }
 
 void CrossPromoBanner::onDestroy() {
-    if (Instance.get() == this) {
-        Instance.reset();
-    }
+    releaseCrossPromoInstance(Instance, *this);
 }
 
 void CrossPromoBanner::ShowCrossPromoBanner() {

@@ -1,6 +1,6 @@
 #include "game/crosspromo/CrossPromoClientController.h"
+#include "game/crosspromo/CrossPromoInstance.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
@@ -15,21 +15,13 @@ const engine::StaticState::Registration registration{"CrossPromoClientController
 } // namespace
 
 void CrossPromoClientController::awake() {
-    if (Instance && Instance.get() != this) {
-        engine::destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    HideFlag = false;
-    if (!gameObject().transform().parent()) {
-        engine::dontDestroyOnLoad(gameObject());
+    if (claimCrossPromoInstance(Instance, *this)) {
+        HideFlag = false;
     }
 }
 
 void CrossPromoClientController::onDestroy() {
-    if (Instance.get() == this) {
-        Instance.reset();
-    }
+    releaseCrossPromoInstance(Instance, *this);
 }
 
 void CrossPromoClientController::ShowIcons(ScreeName screenName) {

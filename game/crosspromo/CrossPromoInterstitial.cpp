@@ -1,10 +1,9 @@
 #include "game/crosspromo/CrossPromoInterstitial.h"
+#include "game/crosspromo/CrossPromoInstance.h"
 
 #include "game/analytics/TarvixAnalyticsManager.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/StaticState.h"
-#include "engine/core/Transform.h"
 
 namespace game {
 
@@ -18,20 +17,11 @@ const engine::StaticState::Registration registration{"CrossPromoInterstitial", [
 } // namespace
 
 void CrossPromoInterstitial::awake() {
-    if (Instance && Instance.get() != this) {
-        engine::destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    if (!gameObject().transform().parent()) {
-        engine::dontDestroyOnLoad(gameObject());
-    }
+    claimCrossPromoInstance(Instance, *this);
 }
 
 void CrossPromoInterstitial::onDestroy() {
-    if (Instance.get() == this) {
-        Instance.reset();
-    }
+    releaseCrossPromoInstance(Instance, *this);
 }
 
 void CrossPromoInterstitial::showInterstitial() {

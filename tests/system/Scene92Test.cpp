@@ -106,6 +106,9 @@ TEST(Scene92, TheDevServersDocumentsAreFetchedAndUsed) {
     EXPECT_TRUE(run.has("TarvixAnalytics EVENT: GameLaunch_com.k9patrol.game")) << run.output;
     EXPECT_TRUE(run.has("TarvixAnalytics EVENT: OnApplicationQuit")) << run.output;
     EXPECT_TRUE(run.problems().empty()) << run.output;
+    // With the diagnostics on, the fetched analytics document is logged, but not its key.
+    EXPECT_TRUE(run.has("AllJsonData: {")) << run.output;
+    EXPECT_FALSE(run.has("DEVSERVER-FLURRY-KEY")) << run.output;
 
     PlayerData stored(data);
     const auto events = stored.events("flurry");

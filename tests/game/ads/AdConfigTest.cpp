@@ -241,6 +241,27 @@ TEST_F(AdConfig, BuiltInDefault) {
     EXPECT_FALSE(m._tarvixAdType.has_value());
 }
 
+// The analytics document's absence is an error line, the ads document's only an information line.
+TEST_F(AdConfig, MissingBuiltInDocumentsLogAtTheirOwnLevels) {
+    boot({.adsData = std::nullopt, .analyticsData = std::nullopt});
+    game::RezidaDuvManager& m = addAds();
+    game::TarvixAnalyticsManager& a = addAnalytics();
+    m._TarvixLogs = true;
+    log().clear();
+    m.ReadJsonAdsDataFromFile();
+    a.ReadJsonAdsDataFromFile();
+    EXPECT_EQ(log().count(engine::LogLevel::Error, "ReadJsonAdsDataFromFile() Ads Json Data Not Found"), 0);
+    EXPECT_TRUE(
+        logged("TarvixLogsManager: RezidaDuvManager: ReadJsonAdsDataFromFile() Ads Json Data Not Found"));
+    EXPECT_EQ(
+        log().count(engine::LogLevel::Error,
+                    "TarvixLogsManager: TarvixAnalyticsManager: ReadJsonAdsDataFromFile() Analytics Json "
+                    "Data Not Found"),
+        1);
+    EXPECT_FALSE(logged("jsonString:"));
+    EXPECT_FALSE(a._AnalyticsEnabled);
+}
+
 // The shipped document configures every request the game makes, on networks the stand-ins serve.
 TEST_F(AdConfig, ShippedDocumentServesEveryPlaceholderTheGameUses) {
     boot();

@@ -299,6 +299,57 @@ TEST_F(AdsManager, MissingIdentifiersLeaveTheirSlotsEmpty) {
     EXPECT_TRUE(sdk().shownBanners().empty());
 }
 
+// Each AdMob banner slot refuses with its own line and leaves only its own view unmade.
+TEST_F(AdsManager, EachBannerSlotRefusesWithItsOwnLine) {
+    struct Slot {
+        const char* record;
+        const char* idKey;
+        std::unique_ptr<engine::BannerView> RezidaDuvManager::*view;
+        const char* disabled;
+        const char* notFirst;
+        const char* idEmpty;
+    };
+    const Slot slots[] = {
+        {"BanerAd", "AdmobBannerID", &RezidaDuvManager::bannerView, "Banner Ad Disbale",
+         "Admob Banner Ad not at No.1 in list", "AdmobBanner Id empty"},
+        {"BanerAd2", "AdmobBannerID2", &RezidaDuvManager::bannerView2, "Banner Ad2 Disbale",
+         "Admob Banner2 Ad not at No.1 in list", "AdmobBanner2 Id empty"},
+        {"NativeRect", "AdmobNativeRectID", &RezidaDuvManager::nativeRectView, "Admob Native Rect Disbale",
+         "Admob Native Rect Ad not at No.1 in list", "Admob Native Rect Id empty"},
+    };
+    for (const Slot& slot : slots) {
+        const std::vector<std::pair<const char*, std::function<void(json&)>>> faults = {
+            {slot.disabled, [&](json& d) { d["AdType"][slot.record]["Enabled"] = false; }},
+            {slot.notFirst,
+             [&](json& d) {
+                 d["AdType"][slot.record]["Network"] = {"Unity", "Admob"};
+             }},
+            {slot.idEmpty, [&](json& d) { d["AdIDs"].erase(slot.idKey); }},
+        };
+        for (const auto& [line, fault] : faults) {
+            SCOPED_TRACE(line);
+            json doc = baseDocument();
+            fault(doc);
+            RezidaDuvManager& m = start(doc);
+            // Whole lines: "Banner Ad Disbale" is also inside the video banner's line.
+            const auto mine = [](const char* text) {
+                return "TarvixLogsManager: RezidaDuvManager: " + std::string(text);
+            };
+            EXPECT_EQ(count(mine(line)), 1);
+            for (const Slot& other : slots) {
+                EXPECT_EQ(bool(m.*other.view), &other != &slot) << other.record;
+                if (&other != &slot) {
+                    EXPECT_FALSE(logged(mine(other.disabled)));
+                    EXPECT_FALSE(logged(mine(other.notFirst)));
+                    EXPECT_FALSE(logged(mine(other.idEmpty)));
+                }
+            }
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
 TEST_F(AdsManager, VideoBannerWaitsForItsPlacementInGameTime) {
     json doc = baseDocument();
     doc["AdType"]["BanerAd"]["Network"] = {"Unity", "Admob"};

@@ -7,7 +7,11 @@
 #include "game/ads/TarvixNativeRateUs.h"
 #include "game/ads/adsController.h"
 #include "game/ads/adszManager.h"
+#include "game/crosspromo/CrossPromoBanner.h"
+#include "game/crosspromo/CrossPromoClientController.h"
+#include "game/crosspromo/CrossPromoInterstitial.h"
 
+#include "engine/core/Transform.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/Button.h"
@@ -51,6 +55,45 @@ TEST_F(SdkHooks, SecondAdsControllerGoesButHidesItsCanvasFirst) {
     EXPECT_FALSE(secondObject);
     EXPECT_EQ(game::adsController::instance.get(), &first);
     EXPECT_TRUE(first.newGameCanvas->activeSelf());
+}
+
+// Each cross-promotion object is one of a kind: a second copy takes its object with it, the kept one
+// survives scene loads only as a root, and its destruction frees the place.
+template <class T>
+void expectOneOfAKind(SdkFixture& f, bool asChild) {
+    engine::GameObject& parent = engine::GameObject::create("Parent");
+    engine::GameObject& firstObject = engine::GameObject::create("First");
+    if (asChild) {
+        firstObject.transform().setParent(&parent.transform());
+    }
+    T& first = firstObject.addComponent<T>();
+    EXPECT_EQ(T::Instance.get(), &first);
+    EXPECT_EQ(firstObject.persistent(), !asChild);
+
+    engine::GameObject& copyObject = engine::GameObject::create("Copy");
+    copyObject.addComponent<T>();
+    engine::Ref<engine::GameObject> copy(&copyObject);
+    f.frames(1);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(T::Instance.get(), &first);
+
+    engine::destroy(firstObject);
+    f.frames(1);
+    EXPECT_FALSE(T::Instance);
+    T& next = engine::GameObject::create("Next").addComponent<T>();
+    EXPECT_EQ(T::Instance.get(), &next);
+}
+
+TEST_F(SdkHooks, CrossPromotionObjectsAreOneOfAKind) {
+    for (const bool asChild : {false, true}) {
+        SCOPED_TRACE(asChild ? "child" : "root");
+        boot();
+        expectOneOfAKind<game::CrossPromoBanner>(*this, asChild);
+        expectOneOfAKind<game::CrossPromoInterstitial>(*this, asChild);
+        expectOneOfAKind<game::CrossPromoClientController>(*this, asChild);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(SdkHooks, AdsControllerMovesOnToTheMainMenu) {

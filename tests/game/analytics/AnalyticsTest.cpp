@@ -1,6 +1,7 @@
 // The analytics manager: event names, the configuration document, the gates and the two services.
 #include "../ads/SdkTestSupport.h"
 
+#include "game/ads/ConfigDocumentFetch.h"
 #include "game/analytics/TarvixAnalyticsEvent.h"
 #include "game/analytics/TarvixAnalyticsServerController.h"
 
@@ -173,4 +174,25 @@ TEST_F(Analytics, NoManagerMeansNoEvent) {
 }
 
 } // namespace
+TEST(ConfigDocumentLog, AnalyticsKeysAreHiddenWhateverTheDocumentLooksLike) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {R"x({"AnalyticsIDs": {"FlurryID": "KEY-123", "OneSignalID": "abc"}})x",
+         R"x({"AnalyticsIDs": {"FlurryID": "(hidden)", "OneSignalID": "(hidden)"}})x"},
+        {"{\"FlurryID\" :\n \"a\\\"b\"}", "{\"FlurryID\" :\n \"(hidden)\"}"},
+        {R"x({"FlurryID": "", "x": 1})x", R"x({"FlurryID": "", "x": 1})x"},
+        {R"x({"FlurryID": 42})x", R"x({"FlurryID": 42})x"},
+        {R"x({"FlurryID": "trunc)x", R"x({"FlurryID": "(hidden))x"},
+        {R"x({"FlurryID)x", R"x({"FlurryID)x"},
+        {R"x(["FlurryID", "FlurryID": "k"])x", R"x(["FlurryID", "FlurryID": "(hidden)"])x"},
+        {R"x({"AdsEnabled": true, "AppID": "ca-app"})x", R"x({"AdsEnabled": true, "AppID": "ca-app"})x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(game::hideSecrets(c.in), c.out) << c.in;
+    }
+}
+
 } // namespace sdktest

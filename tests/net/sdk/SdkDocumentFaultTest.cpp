@@ -198,11 +198,13 @@ TEST_F(DocumentFault, AnalyticsDocument) {
         case Outcome::Server:
             EXPECT_EQ(a._adAnalyticsIDS._FlurryID, "server");
             EXPECT_TRUE(logged("AllJsonData: {"));
+            EXPECT_TRUE(logged(R"x("FlurryID": "(hidden)")x")) << "the key is used but never logged";
             EXPECT_TRUE(engine::FlurryAgent::isInitialized());
             break;
         case Outcome::BuiltIn:
             EXPECT_EQ(a._adAnalyticsIDS._FlurryID, "builtin");
             EXPECT_TRUE(a._AnalyticsEnabled);
+            EXPECT_FALSE(logged(R"x("FlurryID": "builtin")x")) << "the key is used but never logged";
             break;
         case Outcome::Unconfigured:
         case Outcome::Off:

@@ -1,0 +1,122 @@
+#include "game/ads/ConfigDocumentFetch.h"
+
+#include "game/ads/TarvixAllPluginsDonotDestroy.h"
+#include "game/ads/TarvixLogsManager.h"
+#include "game/ads/TarvixUtils.h"
+
+#include "engine/core/Component.h"
+#include "engine/data/Resources.h"
+#include "engine/data/Settings.h"
+#include "engine/platform/ConfigServers.h"
+
+#include <algorithm>
+#include <string>
+
+namespace game {
+
+engine::HttpResponse getConfigDocument(const std::string& url) {
+    engine::HttpRequestOptions options;
+    options.timeoutSeconds = 10;
+    if (const engine::ConfigServers* servers = engine::ConfigServers::current()) {
+        options.timeoutSeconds = servers->timeoutSeconds();
+        options.maxBodyBytes = servers->maxDocumentBytes();
+    }
+    if (engine::HttpClient* client = engine::HttpClient::current()) {
+        return client->get(url, options);
+    }
+    engine::HttpClient client;
+    return client.get(url, options);
+}
+
+std::string hideSecrets(std::string text) {
+    // The analytics services' keys; the ads document carries only public unit identifiers.
+    static constexpr std::string_view secretMembers[] = {"\"FlurryID\"", "\"OneSignalID\""};
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    for (std::string_view member : secretMembers) {
+        for (std::size_t at = text.find(member); at != std::string::npos; at = text.find(member, at + 1)) {
+            std::size_t i = at + member.size();
+            while (i < text.size() && isSpace(text[i])) {
+                ++i;
+            }
+            if (i >= text.size() || text[i] != ':') {
+                continue;
+            }
+            ++i;
+            while (i < text.size() && isSpace(text[i])) {
+                ++i;
+            }
+            if (i >= text.size() || text[i] != '"') {
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != '"') {
+                end += text[end] == '\\' ? 2 : 1;
+            }
+            // An unterminated value (a truncated body) is hidden to the end.
+            end = std::min(end, text.size());
+            if (end > i + 1) {
+                text.replace(i + 1, end - i - 1, HiddenValue);
+            }
+        }
+    }
+    return text;
+}
+
+std::optional<engine::JsonDocument>
+fetchConfigDocument(const ConfigDocumentSource& source, ConfigDocumentUrls urls,
+                    const engine::Component& manager,
+                    const std::function<engine::HttpResponse(const std::string&)>& get,
+                    const std::function<void()>& fallback) {
+    const auto logError = [&](std::string_view text) {
+        TarvixLogsManager::DebugLogError(source.logName, text);
+    };
+    urls.baseURL = TarvixUtils::GetDomainStringFromEnum(TarvixAllPluginsDonotDestroy::domain());
+    if (urls.baseURL.empty()) {
+        logError(source.noDomainText);
+        return std::nullopt;
+    }
+    urls.baseURL += source.folder;
+    const std::string package = TarvixUtils::packageIdentifier();
+    urls.packagesURL = package + ".json";
+    // The identifier becomes part of a URL path: anything but a plain application identifier could
+    // change what is requested, so it is refused and the built-in document applies.
+    if (!engine::Settings::isApplicationIdentifier(package)) {
+        logError("Package Name: \"" + package + "\" is not a valid application identifier");
+        fallback();
+        return std::nullopt;
+    }
+    urls.requestUrl = urls.baseURL + urls.packagesURL + TarvixUtils::randomQuery();
+
+    const engine::HttpResponse response = get(urls.requestUrl);
+    if (!response.ok()) {
+        TarvixLogsManager::DebugLogError(manager.gameObject(), response.error);
+        if (response.isHttpError()) {
+            logError("Package Name: " + urls.packagesURL + " not Found On Server");
+        }
+        fallback();
+        return std::nullopt;
+    }
+    TarvixLogsManager::DebugLog(source.logName, std::string(source.bodyLabel) + hideSecrets(response.body));
+    std::optional<engine::JsonDocument> document = engine::JsonDocument::parse(response.body);
+    if (!document) {
+        logError("Error in json response format");
+    }
+    return document;
+}
+
+std::optional<std::string> readBuiltInConfigDocument(const engine::Component& owner, const std::string& name,
+                                                     std::string_view missingText, bool missingIsError) {
+    const engine::AssetRef<engine::TextAsset> text = engine::Resources::loadText(name);
+    if (!text) {
+        if (missingIsError) {
+            TarvixLogsManager::DebugLogError(owner, missingText);
+        } else {
+            TarvixLogsManager::DebugLog(owner, missingText);
+        }
+        return std::nullopt;
+    }
+    TarvixLogsManager::DebugLog(owner, "jsonString: " + hideSecrets(text->text()));
+    return text->text();
+}
+
+} // namespace game
