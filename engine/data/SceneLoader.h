@@ -36,7 +36,9 @@ public:
     std::vector<int> sceneNumbers() const;
     std::filesystem::path scenePath(int index) const;
 
-    // Parses a JSON file; a syntax error names the file, line and column.
+    // Objects and arrays nested deeper than this make a file unusable (the game's data nests about 16).
+    static constexpr int MaxNesting = 256;
+    // Parses a JSON file; a syntax error or nesting past MaxNesting names the file, line and column.
     static Json readJsonFile(const std::filesystem::path& path);
 
 private:

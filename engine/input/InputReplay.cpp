@@ -56,6 +56,9 @@ InputReplay InputReplay::read(std::istream& in, const std::string& name) {
             json = Json::parse(line);
         } catch (const Json::parse_error& e) {
             ctx.fail(fmt::format("not a JSON line (column {})", e.byte));
+        } catch (const Json::exception&) {
+            // The parser reports a number too large for a double ("1e999") as out_of_range.
+            ctx.fail("not a JSON line (a number out of range)");
         }
         if (number == 1) {
             replay.header_ = RecordingHeader::fromJson(json, ctx);

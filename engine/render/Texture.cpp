@@ -20,12 +20,16 @@ std::uint32_t bigEndian(const std::uint8_t* p) {
            std::uint32_t(p[3]);
 }
 
-// Width and height from a PNG or JPEG header without decoding; false when neither is recognised.
-bool headerSize(std::span<const std::uint8_t> b, std::uint32_t& w, std::uint32_t& h) {
+using Decoder = SDL_Surface* (*)(SDL_RWops*);
+
+// Width and height from a PNG or JPEG header without decoding, and SDL2_image's decoder for that
+// format; false when neither is recognised.
+bool headerSize(std::span<const std::uint8_t> b, std::uint32_t& w, std::uint32_t& h, Decoder& decoder) {
     static constexpr std::uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (b.size() >= 24 && std::memcmp(b.data(), png, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
         w = bigEndian(b.data() + 16);
         h = bigEndian(b.data() + 20);
+        decoder = IMG_LoadPNG_RW;
         return true;
     }
     if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
@@ -42,6 +46,7 @@ bool headerSize(std::span<const std::uint8_t> b, std::uint32_t& w, std::uint32_t
             if (sof) {
                 h = (std::uint32_t(b[i + 5]) << 8) | b[i + 6];
                 w = (std::uint32_t(b[i + 7]) << 8) | b[i + 8];
+                decoder = IMG_LoadJPG_RW;
                 return true;
             }
             if (length < 2) {
@@ -62,7 +67,8 @@ std::shared_ptr<const Texture> Texture::decode(std::span<const std::uint8_t> byt
                                                const std::string& what) {
     std::uint32_t w = 0;
     std::uint32_t h = 0;
-    if (!headerSize(bytes, w, h)) {
+    Decoder decoder = nullptr;
+    if (!headerSize(bytes, w, h, decoder)) {
         throw LoadError(fmt::format("{}: not a PNG or JPEG picture", what));
     }
     if (w < 1 || h < 1 || w > MaxSide || h > MaxSide || std::int64_t(w) * h > MaxPixels) {
@@ -70,7 +76,12 @@ std::shared_ptr<const Texture> Texture::decode(std::span<const std::uint8_t> byt
                                     what, w, h, MaxSide, MaxPixels));
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    // Only the format whose header was checked: left to guess (even when told a type), SDL2_image may
+    // take the bytes for another format (an SVG, say) and decode it at a size the check never saw.
+    SDL_Surface* decoded = rw ? decoder(rw) : nullptr;
+    if (rw) {
+        SDL_RWclose(rw);
+    }
     if (!decoded) {
         throw LoadError(fmt::format("{}: cannot decode the picture ({})", what, IMG_GetError()));
     }

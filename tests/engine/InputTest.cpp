@@ -794,6 +794,7 @@ TEST(InputReplay, MalformedRecordingsNameTheFileAndLine) {
         {R"({"format":"k9patrol input","version":1,"seed":1,"scene":0,"extra":1})",
          "unknown header member \"extra\""},
         {h + "{\"frame\":1,", "rec.jsonl:2: not a JSON line"},
+        {h + R"({"frame":1,"seconds":1e999})", "rec.jsonl:2: not a JSON line (a number out of range)"},
         {h + R"({"frame":2,"seconds":0.02})", "rec.jsonl:2: expected frame 1 here"},
         {h + ok + "\n" + ok, "rec.jsonl:3: expected frame 2 here"},
         {h + R"({"frame":1})", "rec.jsonl:2, field \"seconds\": missing"},

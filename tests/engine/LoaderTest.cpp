@@ -7,6 +7,7 @@
 #include "engine/core/ObjectDump.h"
 #include "engine/core/Transform.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/Settings.h"
 #include "engine/data/TextAsset.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,64 @@ TEST_F(LoaderTest, SyntaxErrorNamesFileLineAndColumn) {
         EXPECT_NE(what.find("05-broken.json"), std::string::npos) << what;
         EXPECT_NE(what.find("line 3"), std::string::npos) << what;
     }
+}
+
+// The JSON parser reports a number beyond a double's range as out_of_range, not as a syntax error;
+// it must still be a load error naming the file, never an exception the program does not expect.
+TEST_F(LoaderTest, NumberTooLargeForADoubleIsALoadError) {
+    writeFile(dir_ / "scenes" / "05-huge.json", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})");
+    engine::SceneLoader loader(engine_, dir_);
+    engine::Scene into(engine::Scene::Kind::Staging, 5, "x");
+    try {
+        loader.buildScene(5, into);
+        FAIL() << "a file with 1e999 loaded";
+    } catch (const engine::LoadError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("05-huge.json: not valid JSON"), std::string::npos) << what;
+        EXPECT_NE(what.find("1e999"), std::string::npos) << what;
+    }
+    EXPECT_TRUE(into.objects().empty());
+    writeFile(dir_ / "settings.json",
+              R"({"application": {"identifier": "a", "version": "1"}, "input": 1e400})");
+    EXPECT_THROW(engine::Settings::load(dir_ / "settings.json"), engine::LoadError);
+}
+
+// Copying and walking parsed JSON recurse once per level, so a file nested without bound would
+// overflow the stack; past the limit it is a load error naming where, and real hierarchies still load.
+TEST_F(LoaderTest, NestingPastTheLimitIsALoadError) {
+    const auto chain = [](int levels) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < levels; ++i) {
+            text += R"({"name": "n", "children": [)";
+        }
+        text += R"({"name": "leaf"})";
+        for (int i = 0; i < levels; ++i) {
+            text += "]}";
+        }
+        return text + "]}";
+    };
+    writeFile(dir_ / "scenes" / "05-tall.json", chain(100));
+    writeFile(dir_ / "scenes" / "06-deep.json", chain(20000));
+    engine::SceneLoader loader(engine_, dir_);
+    engine::Scene tall(engine::Scene::Kind::Staging, 5, "tall");
+    loader.buildScene(5, tall);
+    EXPECT_EQ(tall.objects().size(), 101u);
+    engine::Scene deep(engine::Scene::Kind::Staging, 6, "deep");
+    try {
+        loader.buildScene(6, deep);
+        FAIL() << "a scene nested 40000 levels deep loaded";
+    } catch (const engine::LoadError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("06-deep.json: nested deeper than 256 levels of objects and arrays at line 1"),
+                  std::string::npos)
+            << what;
+    }
+    // Brackets inside strings do not count.
+    writeFile(dir_ / "07-strings.json", R"({"objects": [{"name": ")" + std::string(1000, '[') + R"("}]})");
+    EXPECT_NO_THROW(engine::SceneLoader::readJsonFile(dir_ / "07-strings.json"));
+    writeFile(dir_ / "settings.json", R"({"application": {"identifier": "a", "version": "1"}, "input": )" +
+                                          std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_THROW(engine::Settings::load(dir_ / "settings.json"), engine::LoadError);
 }
 
 TEST_F(LoaderTest, MissingSceneAndDuplicateNumbersAreReported) {

@@ -151,6 +151,25 @@ TEST(RenderTexture, DecodesPngAndRefusesGarbageAndHugeHeadersBeforeDecoding) {
     EXPECT_THROW(engine::Texture::decode(bytes, "T", "truncated.png"), LoadError);
 }
 
+// Bytes whose start passes for a JPEG header but that the JPEG reader refuses must not be decoded as
+// whatever else SDL2_image recognises in them: an SVG would be drawn at the size it declares, which
+// the pixel limit never checked.
+TEST(RenderTexture, DecodesOnlyTheFormatItsHeaderWasCheckedAs) {
+    const std::vector<std::uint8_t> jpegStart = {0xFF, 0xD8, 0xFF, 0xC0, 0x01, 0x11, 0x08,
+                                                 0x01, 0x01, 0x01, 0x01, 0x03, ' '};
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='257' height='257'>"
+                            "<rect width='257' height='257' fill='red'/></svg>";
+    std::vector<std::uint8_t> bytes = jpegStart;
+    bytes.insert(bytes.end(), svg.begin(), svg.end());
+    try {
+        engine::Texture::decode(bytes, "S", "svg.jpg");
+        ADD_FAILURE() << "an SVG behind a JPEG header was decoded";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("svg.jpg: cannot decode the picture"), std::string::npos)
+            << e.what();
+    }
+}
+
 class RenderAssets : public ::testing::Test {
 protected:
     void SetUp() override {
