@@ -150,7 +150,7 @@ TEST(DevServer, SampleSiteAnswersAsTheGameExpects) {
 
 TEST(DevServer, FaultPlansAreCheckedWithClearErrors) {
     struct Case {
-        const char* spec;
+        const char* faults;
         const char* error;
     };
     for (const Case& c : std::vector<Case>{
@@ -161,9 +161,9 @@ TEST(DevServer, FaultPlansAreCheckedWithClearErrors) {
              {"oversize:0", "oversize takes"},
              {"", "empty"},
          }) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.faults);
         try {
-            FaultPlan::parseSpec(c.spec);
+            FaultPlan::parseFault(c.faults);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();

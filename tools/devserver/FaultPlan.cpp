@@ -82,16 +82,16 @@ std::string describe(const Fault& fault) {
     return out.empty() ? "none" : out;
 }
 
-Fault FaultPlan::parseSpec(std::string_view spec) {
+Fault FaultPlan::parseFault(std::string_view text) {
     Fault fault;
-    const std::string where = "fault \"" + std::string(spec) + "\"";
-    if (spec.empty()) {
+    const std::string where = "fault \"" + std::string(text) + "\"";
+    if (text.empty()) {
         throw std::invalid_argument(where + ": empty");
     }
-    while (!spec.empty()) {
-        const auto comma = spec.find(',');
-        const std::string_view item = spec.substr(0, comma);
-        spec = comma == std::string_view::npos ? std::string_view{} : spec.substr(comma + 1);
+    while (!text.empty()) {
+        const auto comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
         const auto colon = item.find(':');
         const std::string_view key = item.substr(0, colon);
         const std::string_view value = colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
@@ -170,11 +170,11 @@ FaultPlan FaultPlan::fromJson(const nlohmann::json& document, const std::string&
 void FaultPlan::addFlag(std::string_view flag) {
     const auto eq = flag.find('=');
     if (eq == std::string_view::npos) {
-        throw std::invalid_argument("--fault \"" + std::string(flag) + "\": expected PATTERN=SPEC");
+        throw std::invalid_argument("--fault \"" + std::string(flag) + "\": expected PATTERN=FAULTS");
     }
     const std::string pattern(flag.substr(0, eq));
     checkPattern(pattern, "--fault");
-    set(pattern, parseSpec(flag.substr(eq + 1)));
+    set(pattern, parseFault(flag.substr(eq + 1)));
 }
 
 void FaultPlan::set(std::string pattern, Fault fault) {
