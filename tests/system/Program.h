@@ -43,7 +43,7 @@ std::string readFile(const std::filesystem::path& file);
 // The local configuration server on a free port, stopped (and reaped) when this goes away.
 class DevServer {
 public:
-    // Starts the server with the extra `args` (e.g. "--fault", "PATTERN=FAULTS") writing to `log`, and
+    // Starts the server with the extra `args` (e.g. "--fault", "PATTERN=LIST") writing to `log`, and
     // waits until it says where it listens. Throws std::runtime_error when it does not start.
     DevServer(const std::vector<std::string>& args, std::filesystem::path log);
     ~DevServer();

@@ -4,7 +4,7 @@
 //
 // As JSON (--faults FILE):
 //   { "faults": { "/AdsMediation/*": { "status": 500, "delaySeconds": 2, "body": "garbage" } } }
-// On the command line (--fault PATTERN=FAULTS), FAULTS is a comma list:
+// On the command line (--fault PATTERN=LIST), LIST is a comma list:
 //   status:404  delay:1.5  garbage  truncated  oversize[:BYTES]  drop  empty
 
 #include <nlohmann/json.hpp>
@@ -41,7 +41,7 @@ public:
     // Both throw std::invalid_argument with a text naming what is wrong and where.
     static FaultPlan fromJson(const nlohmann::json& document, const std::string& where);
     static Fault parseFault(std::string_view text);
-    // "PATTERN=FAULTS".
+    // "PATTERN=LIST".
     void addFlag(std::string_view flag);
 
     void set(std::string pattern, Fault fault);

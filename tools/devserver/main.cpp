@@ -29,8 +29,8 @@ const char* usage = "Usage: k9devserver [options]\n"
                     "  --port N              port to listen on, 0 for any free one (default 8080)\n"
                     "  --host ADDRESS        address to listen on (default 127.0.0.1)\n"
                     "  --faults FILE         faults per path from a JSON file (see faults.example.json)\n"
-                    "  --fault PATTERN=FAULTS  one fault, for example /AdsMediation/*=status:500 or\n"
-                    "                        /TarvixAnalytics/*=delay:12; FAULTS items: status:N, delay:S,\n"
+                    "  --fault PATTERN=LIST  one fault, for example /AdsMediation/*=status:500 or\n"
+                    "                        /TarvixAnalytics/*=delay:12; LIST items: status:N, delay:S,\n"
                     "                        garbage, truncated, oversize[:BYTES], drop, empty\n"
                     "  --help                show this text\n";
 
