@@ -170,7 +170,7 @@ FaultPlan FaultPlan::fromJson(const nlohmann::json& document, const std::string&
 void FaultPlan::addFlag(std::string_view flag) {
     const auto eq = flag.find('=');
     if (eq == std::string_view::npos) {
-        throw std::invalid_argument("--fault \"" + std::string(flag) + "\": expected PATTERN=FAULTS");
+        throw std::invalid_argument("--fault \"" + std::string(flag) + "\": expected PATTERN=LIST");
     }
     const std::string pattern(flag.substr(0, eq));
     checkPattern(pattern, "--fault");
