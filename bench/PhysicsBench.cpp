@@ -287,7 +287,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     RawScene raw;
     double engineSeconds = 0;
     double rawSeconds = 0;
-    bool engineFirst = true;
+    bench::AlternatingPair pair;
     for (auto _ : state) {
         double engineBlock = 0;
         auto runEngine = [&] {
@@ -306,21 +306,11 @@ void BM_PhysicsStep(benchmark::State& state) {
                 rawSeconds += bench::secondsSince(started);
             }
         };
-        if (engineFirst) {
-            runEngine();
-            runRaw();
-        } else {
-            runRaw();
-            runEngine();
-        }
-        engineFirst = !engineFirst;
+        pair.run(runEngine, runRaw);
         engineSeconds += engineBlock;
         state.SetIterationTime(engineBlock);
     }
-    const double steps = static_cast<double>(state.iterations() * StepsPerDrop);
-    state.counters["engine_us"] = engineSeconds / steps * 1e6;
-    state.counters["raw_us"] = rawSeconds / steps * 1e6;
-    state.counters["vs_raw"] = engineSeconds / rawSeconds;
+    bench::reportPerStep(state, engineSeconds, rawSeconds, static_cast<double>(state.iterations() * StepsPerDrop));
     state.counters["raw_trigger_enters"] = static_cast<double>(raw.enters);
     state.SetItemsProcessed(state.iterations() * StepsPerDrop * BodyCount);
 }

@@ -183,7 +183,7 @@ void BM_Vehicles(benchmark::State& state) {
     RawCars raw;
     double engineSeconds = 0;
     double rawSeconds = 0;
-    bool engineFirst = true;
+    bench::AlternatingPair pair;
     for (auto _ : state) {
         double block = 0;
         auto runEngine = [&] {
@@ -200,21 +200,11 @@ void BM_Vehicles(benchmark::State& state) {
                 rawSeconds += secondsSince(started);
             }
         };
-        if (engineFirst) {
-            runEngine();
-            runRaw();
-        } else {
-            runRaw();
-            runEngine();
-        }
-        engineFirst = !engineFirst;
+        pair.run(runEngine, runRaw);
         engineSeconds += block;
         state.SetIterationTime(block);
     }
-    const double steps = static_cast<double>(state.iterations() * StepsPerBlock);
-    state.counters["engine_us"] = engineSeconds / steps * 1e6;
-    state.counters["raw_us"] = rawSeconds / steps * 1e6;
-    state.counters["vs_raw"] = engineSeconds / rawSeconds;
+    bench::reportPerStep(state, engineSeconds, rawSeconds, static_cast<double>(state.iterations() * StepsPerBlock));
     state.counters["cars_moving"] = [&] {
         int moving = 0;
         for (const engine::CarController* c : scene.cars) {
