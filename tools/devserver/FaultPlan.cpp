@@ -67,17 +67,24 @@ void checkPattern(std::string_view pattern, const std::string& where) {
 
 std::string describe(const Fault& fault) {
     std::string out;
+    const auto add = [&out](const std::string& part) {
+        if (!out.empty()) {
+            out.append(", ");
+        }
+        out.append(part);
+    };
     if (fault.status) {
-        out += "status " + std::to_string(*fault.status);
+        add("status " + std::to_string(*fault.status));
     }
     if (fault.delaySeconds > 0) {
-        out += (out.empty() ? "" : ", ") + std::string("delay ") + std::to_string(fault.delaySeconds) + " s";
+        add("delay " + std::to_string(fault.delaySeconds) + " s");
     }
     if (fault.body != Fault::Body::Normal) {
-        out += (out.empty() ? "" : ", ") + std::string(bodyName(fault.body));
+        std::string body(bodyName(fault.body));
         if (fault.body == Fault::Body::Oversize) {
-            out += " " + std::to_string(fault.oversizeBytes) + " bytes";
+            body.append(" ").append(std::to_string(fault.oversizeBytes)).append(" bytes");
         }
+        add(body);
     }
     return out.empty() ? "none" : out;
 }
