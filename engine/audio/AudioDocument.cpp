@@ -1,7 +1,6 @@
 #include "engine/audio/AudioDocument.h"
 
 #include "engine/core/FieldCodec.h"
-#include "engine/data/TextAsset.h"
 
 #include <fmt/format.h>
 
@@ -9,18 +8,11 @@ namespace engine {
 
 std::optional<Json> readAudioDocument(const std::filesystem::path& audioDir, const std::string& name,
                                       std::string_view kind, std::string& file) {
-    if (!isPlainName(name)) {
-        throw LoadError(
-            fmt::format("\"{}\" is not a valid {} name (letters, digits, space, '_', '-' and '.')",
-                        name.substr(0, 200), kind));
-    }
-    const std::filesystem::path path = audioDir / (name + ".json");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    std::optional<Json> read = DataReader::readNamedFile(audioDir, name, kind, file);
+    if (!read) {
         return std::nullopt;
     }
-    file = path.string();
-    Json document = DataReader::readFile(path);
+    Json document = std::move(*read);
     const DataReader top(document, file);
     if (!document.is_object()) {
         top.fail(fmt::format("expected an object with \"kind\": \"{}\", got {}", kind,

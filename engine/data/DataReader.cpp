@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/TextAsset.h"
 
 #include <fmt/format.h>
 
@@ -279,6 +280,22 @@ std::vector<DataReader> DataReader::array(std::string_view key, std::size_t maxC
 
 Json DataReader::readFile(const std::filesystem::path& path) {
     return SceneLoader::readJsonFile(path);
+}
+
+std::optional<Json> DataReader::readNamedFile(const std::filesystem::path& dir, const std::string& name,
+                                              std::string_view what, std::string& file) {
+    if (!isPlainName(name)) {
+        throw LoadError(
+            fmt::format("\"{}\" is not a valid {} name (letters, digits, space, '_', '-' and '.')",
+                        name.substr(0, 200), what));
+    }
+    const std::filesystem::path path = dir / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
+    file = path.string();
+    return readFile(path);
 }
 
 template float DataReader::number<float>() const;

@@ -97,6 +97,11 @@ public:
 
     // Parses a whole file (syntax errors name the line and column).
     static Json readFile(const std::filesystem::path& path);
+    // Reads <dir>/<name>.json, the data file of the `what` ("mesh", "material") called `name`; nothing
+    // when there is no such file. A name that is not a plain name (it could leave `dir`) or a file that
+    // is not valid JSON is a LoadError. `file` receives the path read.
+    static std::optional<Json> readNamedFile(const std::filesystem::path& dir, const std::string& name,
+                                             std::string_view what, std::string& file);
 
 private:
     std::string childPath(std::string_view key) const;

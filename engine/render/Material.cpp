@@ -1,11 +1,10 @@
 #include "engine/render/Material.h"
 
 #include "engine/core/FieldCodec.h"
-#include "engine/data/TextAsset.h"
+#include "engine/data/DataReader.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
 
 namespace engine {
 
@@ -72,22 +71,12 @@ std::shared_ptr<const Material> Material::fromJson(const Json& doc, const std::s
 
 std::shared_ptr<const Material> Material::load(const std::filesystem::path& dir, const std::string& name,
                                                const FindTexture& textures, const FindMaterial& materials) {
-    if (!isPlainName(name)) {
-        throw LoadError(fmt::format("material name \"{}\" is not a plain name", name));
-    }
-    const auto path = dir / (name + ".json");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    std::string file;
+    const std::optional<Json> doc = DataReader::readNamedFile(dir, name, "material", file);
+    if (!doc) {
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    Json doc;
-    try {
-        doc = Json::parse(in);
-    } catch (const Json::exception& e) {
-        throw LoadError(fmt::format("{}: not valid JSON ({})", path.string(), e.what()));
-    }
-    return fromJson(doc, name, path.string(), textures, materials);
+    return fromJson(*doc, name, file, textures, materials);
 }
 
 std::shared_ptr<const Material> Material::defaultMaterial() {

@@ -1,12 +1,11 @@
 #include "engine/render/Mesh.h"
 
-#include "engine/data/TextAsset.h"
+#include "engine/data/DataReader.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 namespace engine {
@@ -316,22 +315,12 @@ std::shared_ptr<const Mesh> Mesh::fromJson(const Json& doc, const std::string& n
 }
 
 std::shared_ptr<const Mesh> Mesh::load(const std::filesystem::path& meshDir, const std::string& name) {
-    if (!isPlainName(name)) {
-        throw LoadError(fmt::format("mesh name \"{}\" is not a plain name", name));
-    }
-    const auto path = meshDir / (name + ".json");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    std::string file;
+    const std::optional<Json> doc = DataReader::readNamedFile(meshDir, name, "mesh", file);
+    if (!doc) {
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    Json doc;
-    try {
-        doc = Json::parse(in);
-    } catch (const Json::exception& e) {
-        throw LoadError(fmt::format("{}: not valid JSON ({})", path.string(), e.what()));
-    }
-    return fromJson(doc, name, path.string());
+    return fromJson(*doc, name, file);
 }
 
 } // namespace engine
