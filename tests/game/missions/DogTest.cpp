@@ -155,7 +155,7 @@ TEST_F(DogTest, AJumpFromTheGroundOpensTheBiteWindowForAThirdOfASecond) {
 
 TEST_F(DogTest, ABiteOnSomethingThatIsNoThiefGruntsAndClosesTheWindow) {
     // A bystander: a moving body, so the bite sphere meets it (a static post never would).
-    engine::GameObject& post = w.point("Post", {0, 0.5f, 1.4f});
+    engine::GameObject& post = w.point("Post", {0, 0.5f, 1.2f});
     post.addComponent<engine::BoxCollider>().setSize({0.3f, 1, 0.3f});
     post.addComponent<engine::Rigidbody>().setIsKinematic(true);
     auto* js = dog->getComponent<game::dogScript>();
