@@ -19,13 +19,15 @@ def bomb(root):
         b.cyl(0.065, 0.5, (x, 0, 0.07), "bomb_red", rot=(90, 0, 0), seg=8)
     for y in (-0.16, 0.16):
         b.box((0.42, 0.05, 0.16), (0, y, 0.07), "black")
-    b.box((0.2, 0.14, 0.08), (0, 0, 0.18), "dark_steel", bevel=0.02)
+    b.box((0.26, 0.16, 0.13), (0, -0.02, 0.2), "dark_steel", bevel=0.02)
     for i, c in enumerate(("badge_yellow", "siren_blue", "aid_green")):
         b.cyl(0.008, 0.3, (-0.06 + i * 0.06, 0.1, 0.2), c, rot=(70, 0, 0), seg=4)
     k.mesh_object("body", b, parent=root)
     t = k.Builder()
-    t.box((0.16, 0.01, 0.05), (0, -0.071, 0.18), "timer", material="glow")
-    k.mesh_object("timer", t, parent=root, at=(0, -0.071, 0.18))
+    # the display faces the front (+Z in the game), a bright red strip on a black bezel
+    t.box((0.22, 0.02, 0.09), (0, -0.105, 0.2), "black")
+    t.box((0.18, 0.02, 0.06), (0, -0.112, 0.2), "timer", material="glow")
+    k.mesh_object("timer", t, parent=root, at=(0, -0.11, 0.2))
     return ["body", "timer"]
 
 
@@ -68,8 +70,8 @@ def portal(root):
 
 def coin(root):
     b = k.Builder()
-    b.cyl(0.25, 0.06, (0, 0, 0.4), "coin_dark", rot=(90, 0, 0), seg=14, cap_color="coin")
-    b.poly(star(0.13, 0.055), 0.08, (0, 0, 0.4), "coin", rot=(90, 0, 0), side_color="coin_dark")
+    b.cyl(0.25, 0.07, (0, 0, 0.4), "coin_dark", rot=(90, 0, 0), seg=14, cap_color="coin")
+    b.poly(star(0.14, 0.06), 0.11, (0, 0, 0.4), k.shade("coin", 1.35), rot=(90, 0, 0), side_color="coin_dark")
     k.mesh_object("body", b, parent=root)
     return ["body"]
 
