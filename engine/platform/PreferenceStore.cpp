@@ -117,9 +117,12 @@ PreferenceStore::~PreferenceStore() {
 }
 
 PreferenceStore& PreferenceStore::install(Engine& engine, int busyTimeoutMs) {
+    if (PreferenceStore* existing = engine.service<PreferenceStore>()) {
+        return *existing;
+    }
     PreferenceStore& store = engine.setService(
         std::make_unique<PreferenceStore>(engine.config().userDataDir / fs::path(fileName), busyTimeoutMs));
-    engine.addSystem(SystemPhase::Quit, "preferences", [&engine] {
+    engine.addSystem(SystemPhase::Quit, SystemRank::Preferences, "preferences", [&engine] {
         if (PreferenceStore* current = engine.service<PreferenceStore>()) {
             current->save();
         }
