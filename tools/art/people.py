@@ -214,7 +214,7 @@ def animate(arm):
     pose_clip(arm, "shoot", 0.5, [(0.0, rest), (0.1, aim), (0.15, kick), (0.3, aim), (0.5, aim)])
 
     # fall, 1 s: knees give, falls back, lies flat (holds)
-    lying = merge(limbs(-5, 5, 10, 5, -10, -20, -20, -30, spread=55),
+    lying = merge(limbs(-5, 5, 10, 5, 0, 0, -5, -5, spread=60),
                   {"hips": (-90, 0, 0), "spine": P, "chest": P, "head": (-8, 0, 15)})
     pose_clip(arm, "fall", 1.0, [
         (0.0, merge(limbs(), {"hips": P, "spine": P, "chest": P, "head": P})),
