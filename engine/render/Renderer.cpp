@@ -291,6 +291,8 @@ struct Renderer::Impl {
     std::map<const Texture*, std::pair<std::shared_ptr<const Texture>, GLuint>> textures;
     std::map<std::string, GLuint> sprites;
     std::set<std::string> missingSprites;
+    // Sprites made at run time from pixels (downloaded pictures), dropped once only this map holds them.
+    std::map<const Texture*, std::pair<std::shared_ptr<const Texture>, GLuint>> runtimeSprites;
     std::filesystem::path spriteDir;
 
     // This frame's geometry.
@@ -346,6 +348,25 @@ struct Renderer::Impl {
         }
         sprites[name] = id;
         return id;
+    }
+
+    GLuint runtimeSpriteTexture(const std::shared_ptr<const Texture>& t) {
+        auto it = runtimeSprites.find(t.get());
+        if (it == runtimeSprites.end()) {
+            const GLuint id = makeTexture(t->width(), t->height(), t->pixels().data(), false, false);
+            it = runtimeSprites.emplace(t.get(), std::make_pair(t, id)).first;
+        }
+        return it->second.second;
+    }
+    void dropUnusedRuntimeSprites() {
+        for (auto it = runtimeSprites.begin(); it != runtimeSprites.end();) {
+            if (it->second.first.use_count() == 1) {
+                glDeleteTextures(1, &it->second.second);
+                it = runtimeSprites.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     static void setupSceneAttributes() {
@@ -558,6 +579,9 @@ Renderer::~Renderer() {
         if (id) {
             glDeleteTextures(1, &id);
         }
+    }
+    for (auto& [key, entry] : r.runtimeSprites) {
+        glDeleteTextures(1, &entry.second);
     }
     for (Impl::Target& t : r.minimapTargets) {
         glDeleteFramebuffers(1, &t.fbo);
@@ -950,6 +974,7 @@ void Renderer::render(int width, int height, const std::vector<MinimapView>& min
     };
     const Rect whiteUv(GlyphAtlas::WhiteU, GlyphAtlas::WhiteV, 0, 0);
     const auto buildUi = [&] {
+        r.dropUnusedRuntimeSprites();
         const UiSystem* ui = UiSystem::current();
         if (!ui) {
             return;
@@ -983,7 +1008,10 @@ void Renderer::render(int width, int height, const std::vector<MinimapView>& min
             GLuint tex = r.atlasTexture;
             Rect uv = whiteUv;
             const auto* image = dynamic_cast<const Image*>(item.graphic);
-            if (image && image->activeSprite()) {
+            if (image && image->activeSprite() && image->activeSprite()->texture()) {
+                tex = r.runtimeSpriteTexture(image->activeSprite()->texture());
+                uv = Rect(0, 0, 1, 1);
+            } else if (image && image->activeSprite()) {
                 if (const GLuint t = r.spriteTexture(image->activeSprite()->name())) {
                     tex = t;
                     uv = Rect(0, 0, 1, 1);

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -65,15 +66,21 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
 
 std::shared_ptr<const Texture> Texture::decode(std::span<const std::uint8_t> bytes, const std::string& name,
                                                const std::string& what) {
+    return decode(bytes, name, what, MaxPixels);
+}
+
+std::shared_ptr<const Texture> Texture::decode(std::span<const std::uint8_t> bytes, const std::string& name,
+                                               const std::string& what, std::int64_t maxPixels) {
+    maxPixels = std::clamp<std::int64_t>(maxPixels, 1, MaxPixels);
     std::uint32_t w = 0;
     std::uint32_t h = 0;
     Decoder decoder = nullptr;
     if (!headerSize(bytes, w, h, decoder)) {
         throw LoadError(fmt::format("{}: not a PNG or JPEG picture", what));
     }
-    if (w < 1 || h < 1 || w > MaxSide || h > MaxSide || std::int64_t(w) * h > MaxPixels) {
+    if (w < 1 || h < 1 || w > MaxSide || h > MaxSide || std::int64_t(w) * h > maxPixels) {
         throw LoadError(fmt::format("{}: picture size {}x{} is outside 1..{} per side or over {} pixels",
-                                    what, w, h, MaxSide, MaxPixels));
+                                    what, w, h, MaxSide, maxPixels));
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // Only the format whose header was checked: left to guess (even when told a type), SDL2_image may
