@@ -59,6 +59,18 @@ bool headerSize(std::span<const std::uint8_t> b, std::uint32_t& w, std::uint32_t
     return false;
 }
 
+// A JPEG ends with its end-of-image marker (a few bytes of padding may follow). libjpeg decodes a cut
+// file without an error, greying out what is missing, so a picture without it is refused.
+bool jpegIsComplete(std::span<const std::uint8_t> b) {
+    const std::size_t from = b.size() > 64 ? b.size() - 64 : 0;
+    for (std::size_t i = b.size(); i >= from + 2; --i) {
+        if (b[i - 2] == 0xFF && b[i - 1] == 0xD9) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> pixels)
@@ -91,6 +103,10 @@ std::shared_ptr<const Texture> Texture::decode(std::span<const std::uint8_t> byt
     }
     if (!decoded) {
         throw LoadError(fmt::format("{}: cannot decode the picture ({})", what, IMG_GetError()));
+    }
+    if (decoder == IMG_LoadJPG_RW && !jpegIsComplete(bytes)) {
+        SDL_FreeSurface(decoded);
+        throw LoadError(fmt::format("{}: the JPEG picture is cut short (no end-of-image marker)", what));
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(decoded);

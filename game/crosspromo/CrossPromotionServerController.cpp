@@ -76,6 +76,14 @@ std::vector<std::string> CrossPromotionServerController::groupPackages(std::stri
     return document->root()[groupName].strings();
 }
 
+CrossPromotionServerController::AnswerVerdict
+CrossPromotionServerController::judgeAnswers(std::string_view groupAnswer, std::string_view enableAnswer) {
+    if (groupAnswer.find("Group") == std::string_view::npos) {
+        return AnswerVerdict::PackageMismatch;
+    }
+    return enableAnswer == "1" ? AnswerVerdict::Go : AnswerVerdict::Disabled;
+}
+
 void CrossPromotionServerController::awake() {
     if (!claimCrossPromoInstance(Instance, *this)) {
         copy_ = true;
@@ -159,13 +167,10 @@ engine::Sequence CrossPromotionServerController::groupSequence() {
     group = groupAnswer.body;
     // An answer that did not arrive is not "1".
     IsEnabled = enableAnswer.ok() ? enableAnswer.body : std::string();
-    if (group.find("Group") == std::string::npos) {
-        logError("Package name missmatch");
-        co_return;
-    }
-    if (IsEnabled != "1") {
-        logInfo("Cross Promotion Is Disabled From Server Side");
-        co_return;
+    switch (judgeAnswers(group, IsEnabled)) {
+    case AnswerVerdict::PackageMismatch: logError("Package name missmatch"); co_return;
+    case AnswerVerdict::Disabled: logInfo("Cross Promotion Is Disabled From Server Side"); co_return;
+    case AnswerVerdict::Go: break;
     }
     startSequence(groupsDocumentSequence());
 }
@@ -200,13 +205,8 @@ engine::Sequence CrossPromotionServerController::pictureSequence(const PictureKi
                                                                  std::vector<std::string> packages) {
     std::vector<AppDetails> apps;
     const std::string self = TarvixUtils::packageIdentifier();
-    struct Download {
-        std::string package;
-        std::shared_ptr<engine::HttpRequest> request;
-    };
-    // All of a kind's pictures download at once (the client bounds how many run together), so one slow
-    // picture holds up only itself; the list keeps the group's order.
-    std::vector<Download> downloads;
+    // One picture at a time, in the group's order; each waits at most the fetch timeout, so a slow
+    // picture delays only the later ones of its own kind.
     for (const std::string& element : packages) {
         if (element == self) {
             continue;
@@ -217,16 +217,14 @@ engine::Sequence CrossPromotionServerController::pictureSequence(const PictureKi
             continue;
         }
         logInfo(std::string(kind->beginLine) + element);
-        downloads.push_back({element, request(baseURL + path + element + extension + TarvixUtils::randomQuery(),
-                                              kind->maxBytes)});
-    }
-    for (const Download& download : downloads) {
-        if (!download.request) {
+        const auto download = request(baseURL + path + element + extension + TarvixUtils::randomQuery(),
+                                      kind->maxBytes);
+        if (!download) {
             logInfo(std::string(kind->errorLine) + "no HTTP client");
             continue;
         }
-        co_await engine::waitFor(download.request);
-        const engine::HttpResponse& answer = download.request->response();
+        co_await engine::waitFor(download);
+        const engine::HttpResponse& answer = download->response();
         if (!answer.ok()) {
             logInfo(std::string(kind->errorLine) + answer.error);
             continue;
@@ -234,16 +232,14 @@ engine::Sequence CrossPromotionServerController::pictureSequence(const PictureKi
         try {
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(answer.body.data());
             texture = engine::Texture::decode(std::span(bytes, answer.body.size()),
-                                              std::string(kind->name) + ":" + download.package, answer.url,
+                                              std::string(kind->name) + ":" + element, answer.url,
                                               kind->maxPixels);
-            auto sprite = std::make_shared<engine::Sprite>(std::string(kind->name) + ":" + download.package,
+            auto sprite = std::make_shared<engine::Sprite>(std::string(kind->name) + ":" + element,
                                                            texture->width(), texture->height(), texture);
-            apps.emplace_back(storeBaseURL + download.package, std::move(sprite), download.package);
+            apps.emplace_back(storeBaseURL + element, std::move(sprite), element);
         } catch (const engine::LoadError& e) {
             logInfo(std::string(kind->errorLine) + e.what());
         }
-        // One picture decoded per frame, so a long list never lengthens a single frame much.
-        co_await engine::nextFrame();
     }
     if (!apps.empty()) {
         event->raise(apps);

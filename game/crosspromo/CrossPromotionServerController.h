@@ -111,6 +111,11 @@ public:
     // Begins the group sequence.
     void GetApps();
 
+    // What the group and enable answers decide. The group must contain "Group"; only an enable
+    // answer of exactly "1" enables (an answer that did not arrive is none).
+    enum class AnswerVerdict { Go, PackageMismatch, Disabled };
+    static AnswerVerdict judgeAnswers(std::string_view groupAnswer, std::string_view enableAnswer);
+
     // The store link prefix from the settings' store address: "market://details?id=".
     static std::string defaultStoreBaseURL();
     // Whether an element of a group's array can be used as a package in a URL path and a store link:
