@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto split = input.find('\0');
     const std::string_view group = input.substr(0, split);
-    const std::string_view enable = split == std::string_view::npos ? std::string_view{} : input.substr(split + 1);
+    const std::string_view enable =
+        split == std::string_view::npos ? std::string_view{} : input.substr(split + 1);
     using C = game::CrossPromotionServerController;
     const C::AnswerVerdict verdict = C::judgeAnswers(group, enable);
     const bool hasGroup = group.find("Group") != std::string_view::npos;

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto newline = input.find('\n');
     const std::string_view group = input.substr(0, newline);
-    const std::string_view document = newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
+    const std::string_view document =
+        newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
     using C = game::CrossPromotionServerController;
     for (const std::string& element : C::groupPackages(document, group)) {
         if (!C::isUsablePackage(element)) {

@@ -30,7 +30,8 @@ void CrossPromoClientController::start() {
         _CrossPromoPannel->transform().setLocalScale(engine::Vector3(0, 0, 0));
         _CrossPromoPannel->setActive(false);
     }
-    if (engine::Image* image = _crossPromoBtn ? _crossPromoBtn->gameObject().getComponent<engine::Image>() : nullptr) {
+    if (engine::Image* image =
+            _crossPromoBtn ? _crossPromoBtn->gameObject().getComponent<engine::Image>() : nullptr) {
         image->setEnabled(false);
     }
     if (_Bagde) {
@@ -68,7 +69,8 @@ engine::Sequence CrossPromoClientController::rotation(std::vector<AppDetails> ap
         if (_CrossPromoPannel && !HideFlag) {
             _CrossPromoPannel->setActive(true);
         }
-        engine::Image* image = _crossPromoBtn ? _crossPromoBtn->gameObject().getComponent<engine::Image>() : nullptr;
+        engine::Image* image =
+            _crossPromoBtn ? _crossPromoBtn->gameObject().getComponent<engine::Image>() : nullptr;
         if (image) {
             image->setEnabled(true);
         }

@@ -25,8 +25,8 @@ namespace {
 using Controller = CrossPromotionServerController;
 
 void restoreKinds() {
-    Controller::IconKind = {"icons", "icon Loading start For Package .... ", "Load Cross Promo Icon Error: ",
-                            512u << 10, 512 * 512};
+    Controller::IconKind = {"icons", "icon Loading start For Package .... ",
+                            "Load Cross Promo Icon Error: ", 512u << 10, 512 * 512};
     Controller::InterstitialKind = {"interstitials", "interstitial Loading start For Package .... ",
                                     "LoadInterstitials: ", 4u << 20, 2048 * 2048};
     Controller::BannerKind = {"banners", "Banner Loading start For Package .... ",
@@ -168,9 +168,14 @@ engine::Sequence CrossPromotionServerController::groupSequence() {
     // An answer that did not arrive is not "1".
     IsEnabled = enableAnswer.ok() ? enableAnswer.body : std::string();
     switch (judgeAnswers(group, IsEnabled)) {
-    case AnswerVerdict::PackageMismatch: logError("Package name missmatch"); co_return;
-    case AnswerVerdict::Disabled: logInfo("Cross Promotion Is Disabled From Server Side"); co_return;
-    case AnswerVerdict::Go: break;
+    case AnswerVerdict::PackageMismatch:
+        logError("Package name missmatch");
+        co_return;
+    case AnswerVerdict::Disabled:
+        logInfo("Cross Promotion Is Disabled From Server Side");
+        co_return;
+    case AnswerVerdict::Go:
+        break;
     }
     startSequence(groupsDocumentSequence());
 }
@@ -196,7 +201,8 @@ engine::Sequence CrossPromotionServerController::groupsDocumentSequence() {
     startSequence(pictureSequence(&IconKind, iconsURL, iconsExtention, &_onCrossPromoIconLoaded, packages));
     startSequence(pictureSequence(&InterstitialKind, InterStitialURL, InterStitialExtention,
                                   &_onInterstitialLoaded, packages));
-    startSequence(pictureSequence(&BannerKind, BannerURL, BannerExtention, &_onCrossPromoBannerLoaded, packages));
+    startSequence(
+        pictureSequence(&BannerKind, BannerURL, BannerExtention, &_onCrossPromoBannerLoaded, packages));
 }
 
 engine::Sequence CrossPromotionServerController::pictureSequence(const PictureKind* kind, std::string path,
@@ -217,8 +223,8 @@ engine::Sequence CrossPromotionServerController::pictureSequence(const PictureKi
             continue;
         }
         logInfo(std::string(kind->beginLine) + element);
-        const auto download = request(baseURL + path + element + extension + TarvixUtils::randomQuery(),
-                                      kind->maxBytes);
+        const auto download =
+            request(baseURL + path + element + extension + TarvixUtils::randomQuery(), kind->maxBytes);
         if (!download) {
             logInfo(std::string(kind->errorLine) + "no HTTP client");
             continue;
@@ -231,9 +237,9 @@ engine::Sequence CrossPromotionServerController::pictureSequence(const PictureKi
         }
         try {
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(answer.body.data());
-            texture = engine::Texture::decode(std::span(bytes, answer.body.size()),
-                                              std::string(kind->name) + ":" + element, answer.url,
-                                              kind->maxPixels);
+            texture =
+                engine::Texture::decode(std::span(bytes, answer.body.size()),
+                                        std::string(kind->name) + ":" + element, answer.url, kind->maxPixels);
             auto sprite = std::make_shared<engine::Sprite>(std::string(kind->name) + ":" + element,
                                                            texture->width(), texture->height(), texture);
             apps.emplace_back(storeBaseURL + element, std::move(sprite), element);

@@ -51,16 +51,17 @@ public:
 
     // One kind of picture: where it lives, what it may weigh, and its log texts.
     struct PictureKind {
-        std::string_view name;       // "icons", "interstitials", "banners"
-        std::string_view beginLine;  // + package
-        std::string_view errorLine;  // + error text
-        std::size_t maxBytes;        // a larger body is a failed download
-        std::int64_t maxPixels;      // width * height from the header, checked before decoding
+        std::string_view name;      // "icons", "interstitials", "banners"
+        std::string_view beginLine; // + package
+        std::string_view errorLine; // + error text
+        std::size_t maxBytes;       // a larger body is a failed download
+        std::int64_t maxPixels;     // width * height from the header, checked before decoding
     };
     // Limits of each kind; tests may lower them.
     inline static PictureKind IconKind{"icons", "icon Loading start For Package .... ",
                                        "Load Cross Promo Icon Error: ", 512u << 10, 512 * 512};
-    inline static PictureKind InterstitialKind{"interstitials", "interstitial Loading start For Package .... ",
+    inline static PictureKind InterstitialKind{"interstitials",
+                                               "interstitial Loading start For Package .... ",
                                                "LoadInterstitials: ", 4u << 20, 2048 * 2048};
     inline static PictureKind BannerKind{"banners", "Banner Loading start For Package .... ",
                                          "Load Cross Promo Banner Error: ", 2u << 20, 2048 * 512};

@@ -84,7 +84,9 @@ protected:
     static engine::Image& imageOf(const engine::Ref<engine::Button>& b) {
         return *b->gameObject().getComponent<engine::Image>();
     }
-    const std::vector<std::string>& opened() { return engine().service<engine::DeviceServices>()->openedUrls(); }
+    const std::vector<std::string>& opened() {
+        return engine().service<engine::DeviceServices>()->openedUrls();
+    }
 
     std::vector<std::string> events;
     game::RezidaDuvManager* ads = nullptr;

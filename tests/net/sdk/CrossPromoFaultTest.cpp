@@ -149,7 +149,8 @@ const std::vector<FaultRow> faults{
 };
 
 // One path's row of the table: the fault on that path only.
-void faultTable(CrossPromo& t, const char* path, const char* kind = nullptr, const char* errorLine = nullptr) {
+void faultTable(CrossPromo& t, const char* path, const char* kind = nullptr,
+                const char* errorLine = nullptr) {
     for (const FaultRow& row : faults) {
         SCOPED_TRACE(std::string(path) + " x " + row.name);
         devserver::FaultPlan plan;
@@ -201,16 +202,18 @@ TEST_F(CrossPromo, FaultsOnTheGroupsDocument) {
 }
 TEST_F(CrossPromo, FaultsOnAnIcon) {
     boot();
-    faultTable(*this, "/CrossPromotion/Icons/com.k9patrol.citytaxi.png", "icons", "Load Cross Promo Icon Error: ");
+    faultTable(*this, "/CrossPromotion/Icons/com.k9patrol.citytaxi.png", "icons",
+               "Load Cross Promo Icon Error: ");
 }
 TEST_F(CrossPromo, FaultsOnAnInterstitialPicture) {
     boot();
-    faultTable(*this, "/CrossPromotion/Interstitials/com.k9patrol.citytaxi.jpg", "interstitials", "LoadInterstitials: ");
+    faultTable(*this, "/CrossPromotion/Interstitials/com.k9patrol.citytaxi.jpg", "interstitials",
+               "LoadInterstitials: ");
 }
 TEST_F(CrossPromo, FaultsOnABannerPicture) {
     boot();
     faultTable(*this, "/CrossPromotion/Banner/com.k9patrol.citytaxi.jpg", "banners",
-                "Load Cross Promo Banner Error: ");
+               "Load Cross Promo Banner Error: ");
 }
 
 TEST_F(CrossPromo, AServerThatRefusesShowsNothing) {
@@ -234,7 +237,8 @@ TEST_F(CrossPromo, PictureTooLargeInPixelsIsRefusedFromItsHeader) {
 // A site of our own: the sample site with other answers.
 class CrossPromoAnswers : public CrossPromo {
 protected:
-    fs::path site(const std::string& groupAnswer, const std::string& enableAnswer, const std::string& moreApps) {
+    fs::path site(const std::string& groupAnswer, const std::string& enableAnswer,
+                  const std::string& moreApps) {
         const fs::path root = dir() / "site";
         fs::remove_all(root);
         fs::copy(sampleSite, root, fs::copy_options::recursive);
