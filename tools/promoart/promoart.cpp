@@ -2,9 +2,11 @@
 // (1280 x 720 JPEG) and a banner (640 x 100 JPEG) each. The art is SVG written here, rasterised with
 // SDL2_image; the titles are set with SDL2_ttf in DejaVu Sans Bold.
 //
-//   k9promoart OUTPUT_DIR      writes OUTPUT_DIR/{Icons,Interstitials,Banner}/<package>.{png,jpg}
+//   k9promoart OUTPUT_DIR            writes OUTPUT_DIR/{Icons,Interstitials,Banner}/<package>.{png,jpg}
+//   k9promoart --sprites SPRITE_DIR  writes the displays' own sprites (badge, close button, pill)
 //
-// Run it again after changing the art, and commit what it writes (tools/devserver/site/CrossPromotion).
+// Run it again after changing the art, and commit what it writes (tools/devserver/site/CrossPromotion
+// and data/sprites).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -203,18 +205,54 @@ bool save(SDL_Surface* s, const std::filesystem::path& file) {
     return ok;
 }
 
+// The displays' sprites: white or tinted shapes the scene's images colour.
+bool sprites(const std::filesystem::path& dir, const std::string& bold) {
+    bool ok = true;
+    const auto one = [&](const std::string& name, int w, int h, const std::string& body) {
+        if (SDL_Surface* s = rasterise(svgDocument(w, h, body), w, h)) {
+            if (name == "CrossPromoBadge") {
+                text(s, bold, 22, "NEW", w / 2 - 1, 6, true);
+            }
+            ok = save(s, dir / (name + ".png")) && ok;
+            SDL_FreeSurface(s);
+        } else {
+            ok = false;
+        }
+    };
+    // A pill that images tint (buttons).
+    one("CrossPromoPill", 128, 64, R"(<rect x="1" y="1" width="126" height="62" rx="31" fill="#FFFFFF"/>)");
+    // The "new" badge on the icon.
+    one("CrossPromoBadge", 96, 44,
+        R"(<rect x="2" y="2" width="92" height="40" rx="20" fill="#D64933" stroke="#FFFFFF" stroke-width="3"/>)");
+    // The close control: a navy disc with a white cross.
+    one("CrossPromoClose", 64, 64,
+        R"(<circle cx="32" cy="32" r="29" fill="#0F2A57" stroke="#FFFFFF" stroke-width="4"/>
+           <path d="M21 21 L43 43 M43 21 L21 43" stroke="#FFFFFF" stroke-width="7" stroke-linecap="round"/>)");
+    // A rounded frame for the pictures.
+    one("CrossPromoFrame", 96, 96, R"(<rect x="1" y="1" width="94" height="94" rx="18" fill="#FFFFFF"/>)");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "Usage: k9promoart OUTPUT_DIR\n";
+    const bool spriteMode = argc == 3 && std::string(argv[1]) == "--sprites";
+    if (argc != 2 && !spriteMode) {
+        std::cerr << "Usage: k9promoart OUTPUT_DIR | k9promoart --sprites SPRITE_DIR\n";
         return 2;
     }
-    const std::filesystem::path out = argv[1];
+    const std::filesystem::path out = argv[spriteMode ? 2 : 1];
     const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     if (SDL_Init(0) != 0 || TTF_Init() != 0 || IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) == 0) {
         std::cerr << "k9promoart: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
+    }
+    if (spriteMode) {
+        const bool done = sprites(out, bold);
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+        return done ? 0 : 1;
     }
     bool ok = true;
     for (const App& app : apps()) {

@@ -2,6 +2,8 @@
 // and the ads test panel.
 #include "SdkTestSupport.h"
 
+#include "engine/ui/UiSystem.h"
+
 #include "game/ads/TarvixAllPluginsDemo.h"
 #include "game/ads/TarvixLogsManager.h"
 #include "game/ads/TarvixNativeRateUs.h"
@@ -181,6 +183,7 @@ TEST(SdkTestScene, LoadsAndItsButtonsReachTheManagers) {
         engine::HttpClient::install(e);
         engine::ConfigServers::install(e).setTimeoutSeconds(2);
         engine::SdkRuntime::install(e);
+        engine::UiSystem::install(e); // the scene's pictures are UI sprites
         const std::optional<std::string> error = e.loadSceneNow(92);
         ASSERT_FALSE(error.has_value()) << *error;
         e.step(0.02);
