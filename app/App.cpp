@@ -1,33 +1,21 @@
 #include "app/App.h"
 
 #include "app/AppTypes.h"
-#include "app/PhysicsParticleWorld.h"
-#if K9_HAVE_MINIMAP
-#include "app/RenderMinimaps.h"
-#endif
-#include "engine/anim/AnimSystem.h"
-#include "engine/audio/AudioSystem.h"
+#include "app/FrameClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/data/Settings.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputReplay.h"
 #include "engine/input/InputSystem.h"
-#include "engine/nav/NavigationSystem.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/ConfigServers.h"
-#include "engine/platform/DeviceServices.h"
-#include "engine/platform/HttpClient.h"
-#include "engine/platform/PreferenceStore.h"
+#include "engine/modules/ModuleInstaller.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/sdk/SdkRuntime.h"
-#include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -35,7 +23,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace app {
 
@@ -74,18 +61,6 @@ bool videoDriverChosen() {
     return value && *value;
 }
 
-// Sleeps most of the way, then yields until the deadline: sleep alone overshoots by up to a
-// scheduler tick, which would make frame pacing 1 ms granular.
-void waitUntil(SteadyClock::time_point deadline) {
-    constexpr auto spinWindow = std::chrono::microseconds(1500);
-    if (const auto now = SteadyClock::now(); deadline - now > spinWindow) {
-        std::this_thread::sleep_until(deadline - spinWindow);
-    }
-    while (SteadyClock::now() < deadline) {
-        std::this_thread::yield();
-    }
-}
-
 // One event pump for the window and input: the window's own keys and close button first, then the
 // rest, in drawable pixels, to input.
 void pumpWindowEvents(engine::RenderSystem& render, engine::InputSystem& input) {
@@ -97,9 +72,27 @@ void pumpWindowEvents(engine::RenderSystem& render, engine::InputSystem& input) 
     }
 }
 
-SteadyClock::duration framePeriod(const engine::Engine& engine) {
-    return std::chrono::duration_cast<SteadyClock::duration>(
-        std::chrono::duration<double>(1.0 / engine.clock().effectiveFrameRate()));
+// Finds a --screenshot file that cannot be written before the run instead of after it. Missing
+// folders are made; a probe file next to the picture is written and removed.
+std::string checkScreenshotFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        return "it is a folder";
+    }
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) {
+            return "cannot make the folder " + file.parent_path().string() + ": " + ec.message();
+        }
+    }
+    const std::filesystem::path probe = file.string() + ".part";
+    std::FILE* out = std::fopen(probe.c_str(), "wb");
+    if (!out) {
+        return std::strerror(errno);
+    }
+    std::fclose(out);
+    std::filesystem::remove(probe, ec);
+    return {};
 }
 
 } // namespace
@@ -122,6 +115,25 @@ int App::main(int argc, const char* const* argv) {
 }
 
 int App::run(const Options& options) {
+    {
+        std::error_code ec;
+        const auto status = std::filesystem::status(options.contentDir, ec);
+        if (!std::filesystem::is_directory(status)) {
+            err_ << "k9patrol: the content folder " << options.contentDir.string()
+                 << (std::filesystem::exists(status) ? " is not a folder" : " does not exist")
+                 << " (--content-dir names the game's data folder, the one holding settings.json and scenes/)\n"
+                 << std::flush;
+            return ExitUsage;
+        }
+    }
+    if (options.screenshot) {
+        if (std::string why = checkScreenshotFile(*options.screenshot); !why.empty()) {
+            err_ << "k9patrol: --screenshot " << options.screenshot->string() << " cannot be written: " << why
+                 << "\n"
+                 << std::flush;
+            return ExitUsage;
+        }
+    }
     // A replay is read and checked before anything starts; it brings its own seed.
     std::optional<engine::InputReplay> replay;
     if (options.replay) {
@@ -163,35 +175,16 @@ int App::run(const Options& options) {
         engine::Log::info("no display found; running headless");
     }
 
-    try {
-        engine::Settings::install(engine, options.contentDir);
-    } catch (const engine::LoadError& e) {
-        err_ << "k9patrol: " << e.what() << "\n" << std::flush;
-        return ExitUsage;
-    }
-    engine::DeviceServices::install(engine);
-    engine::PreferenceStore::install(engine);
-    // The SDK's outside world: HTTP, configuration servers, and the phone SDKs' desktop stand-ins.
-    engine::HttpClient::install(engine);
-    try {
-        engine::ConfigServers::install(engine, options.configServer);
-        engine::SdkRuntime::install(engine);
-    } catch (const engine::LoadError& e) {
-        err_ << "k9patrol: " << e.what() << "\n" << std::flush;
-        return ExitUsage;
-    }
-    engine::PhysicsWorld::install(engine);
-    engine::NavigationSystem::install(engine);
-    engine::AnimSystem::install(engine, options.contentDir)
-        .setCollisionWorld(std::make_shared<PhysicsParticleWorld>());
-    engine::AudioSystem::install(engine);
-    // Input samples at frame start before the UI takes its pointer events, so both see the same frame.
+    // Every module, installed as the tests and benchmarks install them; the window comes last.
+    engine::ModuleOptions modules;
+    modules.configServer = options.configServer;
+    // With a window the app pumps SDL's events itself and hands them on (one pump for all).
+    modules.input.sdl =
+        rendering ? engine::InputSystem::SdlMode::Forwarded : engine::InputSystem::SdlMode::Polled;
+    modules.window = {.title = "k9patrol", .stateFile = options.dataDir / "window.json"};
     engine::InputSystem* input = nullptr;
     try {
-        // With a window the app pumps SDL's events itself and hands them on (one pump for all).
-        const auto sdl =
-            rendering ? engine::InputSystem::SdlMode::Forwarded : engine::InputSystem::SdlMode::Polled;
-        input = &engine::InputSystem::install(engine, {.sdl = sdl});
+        input = engine::installModules(engine, modules).input;
         if (options.record) {
             input->startRecording(std::make_unique<engine::InputRecorder>(
                 *options.record, engine::RecordingHeader{seed, scene}));
@@ -207,25 +200,15 @@ int App::run(const Options& options) {
         }
         input->play(replay->takeFrames());
     }
-    if (auto* device = engine.service<engine::DeviceServices>()) {
-        device->setRumbleHandler([input](float seconds) { input->rumble(seconds); });
-    }
-    engine::UiSystem& ui = engine::UiSystem::install(engine);
-    ui.setVirtualInput([input](const std::string& name, float value) { input->setVirtualAxis(name, value); },
-                       [input](const std::string& name, bool down) { input->setVirtualButton(name, down); });
-    input->setPointerSink({[&ui](int id, float x, float y) { ui.pointerDown(id, x, y); },
-                           [&ui](int id, float x, float y) { ui.pointerMove(id, x, y); },
-                           [&ui](int id, float x, float y) { ui.pointerUp(id, x, y); }});
     registerAppTypes(engine.types());
-    engine::registerRenderAssets(engine.assets(), options.contentDir);
     engine::RenderSystem* render = nullptr;
     if (rendering) {
         if (!displayAvailable()) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
         }
         try {
-            render = &engine::RenderSystem::install(
-                engine, {.title = "k9patrol", .stateFile = options.dataDir / "window.json"});
+            modules.modules = modules.modules.with(engine::Module::Window);
+            render = engine::installModules(engine, modules).render;
         } catch (const engine::WindowError& e) {
             if (options.screenshot) {
                 err_ << "k9patrol: " << e.what() << "; no screenshot can be taken\n" << std::flush;
@@ -233,13 +216,7 @@ int App::run(const Options& options) {
             }
             engine::Log::warning("{}; running headless", e.what());
         }
-#if K9_HAVE_MINIMAP
-        if (render) {
-            render->setMinimapProvider(&collectMinimaps);
-        }
-#endif
     }
-    engine::SceneLoader::install(engine, options.contentDir);
     if (auto error = engine.loadSceneNow(scene)) {
         err_ << "k9patrol: " << *error << "\n" << std::flush;
         return ExitUsage;
@@ -249,42 +226,51 @@ int App::run(const Options& options) {
     const auto previousInt = std::signal(SIGINT, onStopSignal);
     const auto previousTerm = std::signal(SIGTERM, onStopSignal);
 
+    // A real display gets the window's pacing; an offscreen picture run is paced like a headless one.
+    const FrameClock::Mode clockMode = render && displayAvailable() ? FrameClock::Mode::Window
+                                       : options.realtime           ? FrameClock::Mode::RealTime
+                                                                    : FrameClock::Mode::Simulated;
+    FrameClock frameClock(clockMode);
+    if (clockMode == FrameClock::Mode::Window) {
+        frameClock.setDisplay(render->window().refreshRate(), render->window().vsync());
+    }
+    engine.setSimulatedRealtime(clockMode == FrameClock::Mode::Simulated);
+    if (clockMode == FrameClock::Mode::Simulated) {
+        engine::Log::info("unpaced on a simulated clock (--realtime paces the run in real time)");
+    }
+
     std::int64_t frames = 0;
-    auto last = SteadyClock::now();
-    auto deadline = last;
+    const auto started = SteadyClock::now();
     while (true) {
         if (render) {
             pumpWindowEvents(*render, *input);
         }
-        const auto now = SteadyClock::now();
         // While replaying, the recorded frame durations drive the clock.
-        engine.step(input->frameDuration(std::chrono::duration<double>(now - last).count()));
-        last = now;
+        engine.step(input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate())));
         ++frames;
         if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit)) {
             break;
         }
-        // Deadlines advance by whole periods so sleep overshoot does not add up; a late frame starts
-        // the next one at once instead of running a burst to catch up.
-        deadline += framePeriod(engine);
-        if (const auto after = SteadyClock::now(); deadline < after) {
-            deadline = after;
-        }
-        waitUntil(deadline);
+        frameClock.endFrame(engine.clock().targetFrameRate());
     }
+    const double wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
 
     const char* reason = stopSignal == SIGINT     ? "interrupted"
                          : stopSignal == SIGTERM  ? "terminated"
                          : engine.quitRequested() ? "quit requested"
                                                   : "frame limit reached";
-    engine::Log::info("stopped after {} frames ({})", frames, reason);
+    engine::Log::info("stopped after {} frames ({}): {:.1f} s of game time in {:.1f} s", frames, reason,
+                      engine.clock().frameTime(), wallSeconds);
     int status = ExitOk;
     if (render && options.screenshot) {
         // The frame buffer still holds the last frame drawn.
-        if (std::string error = render->saveScreenshotNow(*options.screenshot); !error.empty()) {
-            err_ << "k9patrol: screenshot: " << error << "\n" << std::flush;
+        // The render module logs the outcome; the status says it failed.
+        if (!render->saveScreenshotNow(*options.screenshot).empty()) {
             status = ExitFailure;
         }
+    }
+    if (finished_) {
+        finished_(engine);
     }
     engine.shutdown();
     std::signal(SIGINT, previousInt == SIG_ERR ? SIG_DFL : previousInt);
