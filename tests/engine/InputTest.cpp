@@ -340,7 +340,7 @@ TEST_F(InputTest, UnknownNamesLogOnceAndReadNeutral) {
     EXPECT_EQ(log.count(engine::LogLevel::Error), 2) << log.text();
     EXPECT_EQ(log.count(engine::LogLevel::Error, "no axis is named \"Horizonal\""), 1) << log.text();
     EXPECT_EQ(log.count(engine::LogLevel::Error, "no button is named \"Jmup\""), 1) << log.text();
-    EXPECT_TRUE(log.contains("known: Fire1, Fire2, Jump, fly, left, right")) << log.text();
+    EXPECT_TRUE(log.contains("known: Cancel, Fire1, Fire2, Jump, Submit, fly, left, right")) << log.text();
 
     // A scene's on-screen control may declare a name before anything drives it.
     log.clear();
@@ -910,6 +910,9 @@ TEST(AppReplay, ReplayingARunRecordsTheSameFileAgain) {
         app::Options o = programOptions(dir);
         o.frames = 12;
         o.seed = 5;
+        // The launcher's ticker logs its clock.
+        o.scene = 89;
+        o.sceneGiven = true;
         o.record = dir / "first.jsonl";
         ASSERT_EQ(app::App(out, err).run(o), 0) << err.str();
         firstTicks = demoLines(log);
@@ -935,7 +938,7 @@ TEST(AppReplay, ARecordingThatCannotBeUsedStopsTheStartWithStatusTwo) {
     const std::string header = R"({"format":"k9patrol input","version":1,"seed":5,"scene":0})";
     writeFile(dir / "bad.jsonl", header + "\n{\"frame\":1,\"seconds\":0.03}\n{\"frame\":2,\n");
     writeFile(dir / "seed5.jsonl", header + "\n");
-    writeFile(dir / "scene3.jsonl", R"({"format":"k9patrol input","version":1,"seed":5,"scene":3})"
+    writeFile(dir / "scene77.jsonl", R"({"format":"k9patrol input","version":1,"seed":5,"scene":77})"
                                     "\n");
     writeFile(dir / "notes.txt", "keep me\n");
     struct Case {
@@ -949,9 +952,9 @@ TEST(AppReplay, ARecordingThatCannotBeUsedStopsTheStartWithStatusTwo) {
         {dir / "none.jsonl", {}, {}, "none.jsonl: cannot read the recording"},
         {dir / "bad.jsonl", {}, {}, "bad.jsonl:3: not a JSON line"},
         {dir / "seed5.jsonl", {}, 6u, "seed5.jsonl was recorded from scene 0 with seed 5"},
-        {dir / "scene3.jsonl", {}, {}, "replay it with --scene 3", 0},
+        {dir / "scene77.jsonl", {}, {}, "replay it with --scene 77", 0},
         // Without --scene the recorded scene is played, which this content does not have.
-        {dir / "scene3.jsonl", {}, {}, "no scene 3"},
+        {dir / "scene77.jsonl", {}, {}, "no scene 77"},
         {{}, dir / "notes.txt", {}, "notes.txt: the file exists and is not an input recording"},
     };
     for (const Case& c : cases) {
