@@ -8,6 +8,7 @@
 #include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/modes/ModeTypes.h"
+#include "game/util/UtilTypes.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -22,6 +23,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     registerMissionTypes(types);
     registerModeTypes(types);
     registerCrossPromoTypes(types);
+    registerUtilTypes(types);
 }
 
 } // namespace game

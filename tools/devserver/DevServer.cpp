@@ -1,6 +1,14 @@
 #include "tools/devserver/DevServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -52,11 +60,53 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
     return out.str();
 }
 
+const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+void bigEndian32(std::string& out, std::uint32_t v) {
+    out.push_back(static_cast<char>(v >> 24));
+    out.push_back(static_cast<char>(v >> 16));
+    out.push_back(static_cast<char>(v >> 8));
+    out.push_back(static_cast<char>(v));
+}
+
+// A PNG start: signature and an IHDR chunk of that size (8-bit RGB); the CRC is left zero.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string out(reinterpret_cast<const char*>(pngSignature), 8);
+    bigEndian32(out, 13);
+    out += "IHDR";
+    bigEndian32(out, width);
+    bigEndian32(out, height);
+    out += std::string("\x08\x02\x00\x00\x00", 5);
+    bigEndian32(out, 0);
+    return out;
+}
+
+// A JPEG start: SOI and a baseline start-of-frame of that size (three components).
+std::string jpegHeader(std::uint16_t width, std::uint16_t height) {
+    std::string out("\xFF\xD8\xFF\xC0\x00\x11\x08", 7);
+    out.push_back(static_cast<char>(height >> 8));
+    out.push_back(static_cast<char>(height));
+    out.push_back(static_cast<char>(width >> 8));
+    out.push_back(static_cast<char>(width));
+    out += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+    return out;
+}
+
+bool isPng(const std::filesystem::path& file) {
+    return file.extension() == ".png";
+}
+
 } // namespace
 
 DevServer::DevServer(std::filesystem::path site, FaultPlan plan) : site_(std::move(site)), plan_(std::move(plan)) {
     server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     server_.set_keep_alive_max_count(20);
+    // The library's default also sets SO_REUSEPORT, which lets a second server bind the same port and
+    // the kernel split the game's requests between the two: a taken port must be an error.
+    server_.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 }
 
 DevServer::~DevServer() {
@@ -68,6 +118,30 @@ int DevServer::bind(const std::string& host, int port) {
         return server_.bind_to_any_port(host);
     }
     return server_.bind_to_port(host, port) ? port : -1;
+}
+
+std::string DevServer::whyNotBound(const std::string& host, int port) {
+    // The library keeps the reason to itself; one bind of our own asks the kernel again.
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) {
+        return "not an IPv4 address";
+    }
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0) {
+        return std::strerror(errno);
+    }
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    std::string why = "it could not be bound";
+    if (::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        why = errno == EADDRINUSE ? "the port is taken (another server listens there; stop it or pick another "
+                                    "--port)"
+                                  : std::strerror(errno);
+    }
+    ::close(sock);
+    return why;
 }
 
 void DevServer::listen() {
@@ -166,6 +240,18 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res) {
         }
         case Fault::Body::Oversize: res.set_content(std::string(fault->oversizeBytes, 'x'), "text/plain"); break;
         case Fault::Body::Empty: res.set_content("", "text/plain"); break;
+        case Fault::Body::HugePixels: {
+            // A header a decoder would believe, then junk: only a size check before decoding saves it.
+            std::string picture = isPng(file) ? pngHeader(4000, 4000) : jpegHeader(4000, 4000);
+            picture.append(4096, '\x55');
+            res.set_content(picture, contentType(file));
+            break;
+        }
+        case Fault::Body::WrongFormat: {
+            const std::string whole = body.value_or(std::string(garbage));
+            res.set_content((isPng(file) ? jpegHeader(128, 128) : pngHeader(640, 360)) + whole, contentType(file));
+            break;
+        }
         case Fault::Body::Drop:
             // The headers promise a body that never comes: the client sees the connection drop.
             res.body.clear();

@@ -31,7 +31,8 @@ const char* usage = "Usage: k9devserver [options]\n"
                     "  --faults FILE         faults per path from a JSON file (see faults.example.json)\n"
                     "  --fault PATTERN=LIST  one fault, for example /AdsMediation/*=status:500 or\n"
                     "                        /TarvixAnalytics/*=delay:12; LIST items: status:N, delay:S,\n"
-                    "                        garbage, truncated, oversize[:BYTES], drop, empty\n"
+                    "                        garbage, truncated, oversize[:BYTES], drop, empty,\n"
+                    "                        hugepixels, wrongformat (pictures)\n"
                     "  --help                show this text\n";
 
 int fail(const std::string& message) {
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
     server.setLog([](const std::string& line) { std::cout << line << std::endl; });
     const int bound = server.bind(host, port);
     if (bound < 0) {
-        return fail("cannot listen on " + host + ":" + std::to_string(port));
+        return fail("cannot listen on " + host + ":" + std::to_string(port) + ": " +
+                    devserver::DevServer::whyNotBound(host, port));
     }
     running = &server;
     std::signal(SIGINT, onSignal);
