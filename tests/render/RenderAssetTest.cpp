@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <optional>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +121,42 @@ TEST(RenderMesh, BadMeshFilesNameTheFileAndTheEntry) {
     }
     EXPECT_THROW(Mesh::load(scratch("mesh"), "../escape"), LoadError);
     EXPECT_FALSE(Mesh::load(scratch("mesh"), "Absent"));
+}
+
+TEST(RenderScreenshot, ThePicturesFolderFollowsTheEnvironmentThenUserDirsThenHome) {
+    const auto dir = scratch("pictures");
+    std::filesystem::create_directories(dir / "config");
+    std::filesystem::create_directories(dir / "home" / "Pictures");
+    std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"XDG_PICTURES_DIR", "XDG_CONFIG_HOME", "HOME"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    }
+    const std::string home = (dir / "home").string();
+    const struct {
+        const char* env;        // XDG_PICTURES_DIR, null: unset
+        bool userDirs;          // XDG_CONFIG_HOME points at the file above
+        std::string expected;
+    } cases[] = {
+        {"/srv/shots", true, "/srv/shots"},
+        {"relative/shots", true, home + "/Bilder"},
+        {nullptr, true, home + "/Bilder"},
+        {nullptr, false, home + "/Pictures"},
+    };
+    for (const auto& c : cases) {
+        c.env ? ::setenv("XDG_PICTURES_DIR", c.env, 1) : ::unsetenv("XDG_PICTURES_DIR");
+        ::setenv("XDG_CONFIG_HOME", (c.userDirs ? dir / "config" : dir / "none").c_str(), 1);
+        ::setenv("HOME", home.c_str(), 1);
+        EXPECT_EQ(engine::Screenshot::picturesDir("fallback").string(), c.expected) << (c.env ? c.env : "unset");
+    }
+    for (const Saved& s : saved) {
+        s.value ? ::setenv(s.name, s.value->c_str(), 1) : ::unsetenv(s.name);
+    }
 }
 
 TEST(RenderTexture, DecodesPngAndRefusesGarbageAndHugeHeadersBeforeDecoding) {
