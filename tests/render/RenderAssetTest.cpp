@@ -392,6 +392,36 @@ TEST(RenderText, LayoutWrapsAtSpacesTruncatesAndAligns) {
     EXPECT_NEAR(right.quads.front().screen.y + right.quads.front().screen.height / 2, 100, 8);
 }
 
+TEST(RenderText, BestFitShrinksATextUntilItFitsWholeAndNeverBelowItsMinimum) {
+    engine::GlyphAtlas atlas(K9_CONTENT_DIR);
+    ASSERT_TRUE(atlas.available());
+    using Opt = engine::GlyphAtlas::Options;
+    const std::string footer = "F3: developer overlay    F11: fullscreen    F12: screenshot";
+    const auto whole = atlas.layout("DejaVuSans", 20, footer, engine::Rect(0, 0, 5000, 100), Opt{});
+    const float fullWidth = whole.width;
+    const std::size_t glyphs = whole.quads.size();
+    // Room for one line of about two thirds of it: plain wrapping cuts the last words off.
+    const engine::Rect box(0, 0, fullWidth * 0.7f, 26);
+    const auto cut = atlas.layout("DejaVuSans", 20, footer, box, Opt{});
+    EXPECT_EQ(cut.lines, 1);
+    EXPECT_LT(cut.quads.size(), glyphs) << "some words are dropped";
+
+    const auto fitted = atlas.layout("DejaVuSans", 20, footer, box, Opt{.minPixelSize = 8});
+    EXPECT_LT(fitted.pixelSize, 20);
+    EXPECT_GE(fitted.pixelSize, 8);
+    EXPECT_EQ(fitted.quads.size(), glyphs) << "every glyph of the text is shown";
+    EXPECT_LE(fitted.width, box.width + 0.5f);
+    EXPECT_LE(fitted.height, box.height + 0.5f);
+    // The largest size that fits: one pixel more does not.
+    const auto bigger = atlas.layout("DejaVuSans", fitted.pixelSize + 1, footer, box, Opt{});
+    EXPECT_LT(bigger.quads.size(), glyphs);
+
+    // A text that fits stays at its size; one that cannot fit stops at the minimum.
+    EXPECT_EQ(atlas.layout("DejaVuSans", 20, "F3", box, Opt{.minPixelSize = 8}).pixelSize, 20);
+    EXPECT_EQ(atlas.layout("DejaVuSans", 20, footer, engine::Rect(0, 0, 40, 10), Opt{.minPixelSize = 8}).pixelSize,
+              8);
+}
+
 TEST(RenderText, UnknownFontFallsBackWithOneWarning) {
     engine::CaptureSink log;
     engine::GlyphAtlas atlas(K9_CONTENT_DIR);
