@@ -266,6 +266,10 @@ int App::run(const Options& options) {
             render->setMinimapProvider(&collectMinimaps);
         }
 #endif
+        // A picture drawn offscreen shows what a window shows, the ads' overlays included.
+        if (auto* sdk = engine.service<engine::SdkRuntime>(); sdk && render) {
+            sdk->setWindowed(true);
+        }
     }
     engine::SceneLoader::install(engine, options.contentDir);
     if (auto error = engine.loadSceneNow(scene)) {

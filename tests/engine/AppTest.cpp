@@ -15,6 +15,8 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/math/Random.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
@@ -433,6 +435,30 @@ TEST(AppRun, WalkingTowardTheSandboxCameraWalksStraightInsteadOfSpinning) {
     EXPECT_LT(moved.z, -6.0f) << "walked " << moved.x << ", " << moved.z;
     EXPECT_LT(std::abs(moved.x), 1.0f) << "walked " << moved.x << ", " << moved.z;
     EXPECT_LT(facing.z, -0.95f) << "faces " << facing.x << ", " << facing.z;
+}
+
+TEST(AppRun, TheSdkSceneShowsTheSavedCoinsFromTheStart) {
+    engine::CaptureSink log;
+    app::Options options;
+    options.dataDir = scratchDataDir();
+    options.contentDir = app::CommandLine::defaultContentDir();
+    options.headless = true;
+    options.scene = 92;
+    options.frames = 3;
+    options.seed = 3;
+    engine::PreferenceStore(options.dataDir / "prefs.db").setInt("totalcoins", 300);
+    std::string shown;
+    std::ostringstream out, err;
+    app::App app(out, err);
+    app.setFinishHook([&shown](engine::Engine&) {
+        if (const engine::GameObject* coins = engine::GameObject::find("Canvas/AdsPanel/TotalCoins")) {
+            if (const auto* text = coins->getComponent<engine::Text>()) {
+                shown = text->text();
+            }
+        }
+    });
+    ASSERT_EQ(app.run(options), 0) << err.str() << log.text();
+    EXPECT_EQ(shown, "Total Coins: 300");
 }
 
 } // namespace
