@@ -65,9 +65,9 @@ void expectTheWholeRoad(const Outcome& run, const std::filesystem::path& data) {
     EXPECT_FALSE(run.timedOut);
     // It quit from the exit panel, before the recording ran out.
     EXPECT_FALSE(run.has("stopped after 720 frames")) << run.output;
-    EXPECT_TRUE(run.has("setPosStart1")) << run.output;
-    EXPECT_TRUE(run.has("setPosStart2")) << run.output;
-    EXPECT_LT(run.at("setPosStart1"), run.at("setPosStart2"));
+    EXPECT_TRUE(run.has("the start point \"Start1\"")) << run.output;
+    EXPECT_TRUE(run.has("the start point \"Start2\"")) << run.output;
+    EXPECT_LT(run.at("the start point \"Start1\""), run.at("the start point \"Start2\""));
     EXPECT_TRUE(run.has("goal \"Levels/Level1/Goal\" reached")) << run.output;
 
     PlayerData stored(data);
@@ -175,7 +175,7 @@ TEST_P(FrontEndDevices, APlayerReachesLevelOne) {
     const Outcome run = runGame({"--replay", r.write(dir / "reach.jsonl").string(), "--data-dir", data.string()},
                                 dir / "game.log");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(run.has("setPosStart1")) << run.output;
+    EXPECT_TRUE(run.has("the start point \"Start1\"")) << run.output;
     PlayerData stored(data);
     EXPECT_EQ(stored.getInt("CURRENTLEVEL1"), 1);
     const auto events = stored.events("firebase");
