@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppTypes.h"
+#include "app/FrameClock.h"
 #include "app/PhysicsParticleWorld.h"
 #if K9_HAVE_MINIMAP
 #include "app/RenderMinimaps.h"
@@ -27,7 +28,10 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -35,7 +39,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace app {
 
@@ -74,18 +77,6 @@ bool videoDriverChosen() {
     return value && *value;
 }
 
-// Sleeps most of the way, then yields until the deadline: sleep alone overshoots by up to a
-// scheduler tick, which would make frame pacing 1 ms granular.
-void waitUntil(SteadyClock::time_point deadline) {
-    constexpr auto spinWindow = std::chrono::microseconds(1500);
-    if (const auto now = SteadyClock::now(); deadline - now > spinWindow) {
-        std::this_thread::sleep_until(deadline - spinWindow);
-    }
-    while (SteadyClock::now() < deadline) {
-        std::this_thread::yield();
-    }
-}
-
 // One event pump for the window and input: the window's own keys and close button first, then the
 // rest, in drawable pixels, to input.
 void pumpWindowEvents(engine::RenderSystem& render, engine::InputSystem& input) {
@@ -97,9 +88,27 @@ void pumpWindowEvents(engine::RenderSystem& render, engine::InputSystem& input) 
     }
 }
 
-SteadyClock::duration framePeriod(const engine::Engine& engine) {
-    return std::chrono::duration_cast<SteadyClock::duration>(
-        std::chrono::duration<double>(1.0 / engine.clock().effectiveFrameRate()));
+// Finds a --screenshot file that cannot be written before the run instead of after it. Missing
+// folders are made; a probe file next to the picture is written and removed.
+std::string checkScreenshotFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        return "it is a folder";
+    }
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) {
+            return "cannot make the folder " + file.parent_path().string() + ": " + ec.message();
+        }
+    }
+    const std::filesystem::path probe = file.string() + ".part";
+    std::FILE* out = std::fopen(probe.c_str(), "wb");
+    if (!out) {
+        return std::strerror(errno);
+    }
+    std::fclose(out);
+    std::filesystem::remove(probe, ec);
+    return {};
 }
 
 } // namespace
@@ -122,6 +131,25 @@ int App::main(int argc, const char* const* argv) {
 }
 
 int App::run(const Options& options) {
+    {
+        std::error_code ec;
+        const auto status = std::filesystem::status(options.contentDir, ec);
+        if (!std::filesystem::is_directory(status)) {
+            err_ << "k9patrol: the content folder " << options.contentDir.string()
+                 << (std::filesystem::exists(status) ? " is not a folder" : " does not exist")
+                 << " (--content-dir names the game's data folder, the one holding settings.json and scenes/)\n"
+                 << std::flush;
+            return ExitUsage;
+        }
+    }
+    if (options.screenshot) {
+        if (std::string why = checkScreenshotFile(*options.screenshot); !why.empty()) {
+            err_ << "k9patrol: --screenshot " << options.screenshot->string() << " cannot be written: " << why
+                 << "\n"
+                 << std::flush;
+            return ExitUsage;
+        }
+    }
     // A replay is read and checked before anything starts; it brings its own seed.
     std::optional<engine::InputReplay> replay;
     if (options.replay) {
@@ -249,42 +277,51 @@ int App::run(const Options& options) {
     const auto previousInt = std::signal(SIGINT, onStopSignal);
     const auto previousTerm = std::signal(SIGTERM, onStopSignal);
 
+    // A real display gets the window's pacing; an offscreen picture run is paced like a headless one.
+    const FrameClock::Mode clockMode = render && displayAvailable() ? FrameClock::Mode::Window
+                                       : options.realtime           ? FrameClock::Mode::RealTime
+                                                                    : FrameClock::Mode::Simulated;
+    FrameClock frameClock(clockMode);
+    if (clockMode == FrameClock::Mode::Window) {
+        frameClock.setDisplay(render->window().refreshRate(), render->window().vsync());
+    }
+    engine.setSimulatedRealtime(clockMode == FrameClock::Mode::Simulated);
+    if (clockMode == FrameClock::Mode::Simulated) {
+        engine::Log::info("unpaced on a simulated clock (--realtime paces the run in real time)");
+    }
+
     std::int64_t frames = 0;
-    auto last = SteadyClock::now();
-    auto deadline = last;
+    const auto started = SteadyClock::now();
     while (true) {
         if (render) {
             pumpWindowEvents(*render, *input);
         }
-        const auto now = SteadyClock::now();
         // While replaying, the recorded frame durations drive the clock.
-        engine.step(input->frameDuration(std::chrono::duration<double>(now - last).count()));
-        last = now;
+        engine.step(input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate())));
         ++frames;
         if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit)) {
             break;
         }
-        // Deadlines advance by whole periods so sleep overshoot does not add up; a late frame starts
-        // the next one at once instead of running a burst to catch up.
-        deadline += framePeriod(engine);
-        if (const auto after = SteadyClock::now(); deadline < after) {
-            deadline = after;
-        }
-        waitUntil(deadline);
+        frameClock.endFrame(engine.clock().targetFrameRate());
     }
+    const double wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
 
     const char* reason = stopSignal == SIGINT     ? "interrupted"
                          : stopSignal == SIGTERM  ? "terminated"
                          : engine.quitRequested() ? "quit requested"
                                                   : "frame limit reached";
-    engine::Log::info("stopped after {} frames ({})", frames, reason);
+    engine::Log::info("stopped after {} frames ({}): {:.1f} s of game time in {:.1f} s", frames, reason,
+                      engine.clock().frameTime(), wallSeconds);
     int status = ExitOk;
     if (render && options.screenshot) {
         // The frame buffer still holds the last frame drawn.
-        if (std::string error = render->saveScreenshotNow(*options.screenshot); !error.empty()) {
-            err_ << "k9patrol: screenshot: " << error << "\n" << std::flush;
+        // The render module logs the outcome; the status says it failed.
+        if (!render->saveScreenshotNow(*options.screenshot).empty()) {
             status = ExitFailure;
         }
+    }
+    if (finished_) {
+        finished_(engine);
     }
     engine.shutdown();
     std::signal(SIGINT, previousInt == SIG_ERR ? SIG_DFL : previousInt);

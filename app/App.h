@@ -4,7 +4,12 @@
 
 #include "app/CommandLine.h"
 
+#include <functional>
 #include <iosfwd>
+
+namespace engine {
+class Engine;
+}
 
 namespace app {
 
@@ -22,10 +27,13 @@ public:
     // Parses argv (argv[0] is the program name) and runs; returns the exit status.
     int main(int argc, const char* const* argv);
     int run(const Options& options);
+    // Called after the last frame, before the engine shuts down, with the world as the run left it.
+    void setFinishHook(std::function<void(engine::Engine&)> hook) { finished_ = std::move(hook); }
 
 private:
     std::ostream& out_;
     std::ostream& err_;
+    std::function<void(engine::Engine&)> finished_;
 };
 
 } // namespace app

@@ -73,13 +73,16 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
             return fail("unexpected argument " + quoted(flag) + " (flags start with --)");
         }
 
-        const bool isSwitch = flag == "--help" || flag == "-h" || flag == "--version" || flag == "--headless";
+        const bool isSwitch = flag == "--help" || flag == "-h" || flag == "--version" || flag == "--headless" ||
+                              flag == "--realtime";
         if (isSwitch) {
             if (inlineValue) {
                 return fail(std::string(flag) + " takes no value");
             }
             if (flag == "--headless") {
                 o.headless = true;
+            } else if (flag == "--realtime") {
+                o.realtime = true;
             } else if (flag == "--version") {
                 o.version = true;
             } else {
@@ -183,7 +186,9 @@ std::string CommandLine::usage() {
            "Options:\n"
            "  --help              show this text and exit\n"
            "  --version           show the version and exit\n"
-           "  --headless          run without a window\n"
+           "  --headless          run without a window; unpaced, on a simulated clock (every frame lasts\n"
+           "                      1/30 s or the game's frame rate), so runs are fast and repeat exactly\n"
+           "  --realtime          pace a run without a window in real time\n"
            "  --frames N          stop after N frames (N >= 1); default: run until quit\n"
            "  --scene N           first scene to load (default 0)\n"
            "  --seed N            random seed 0..4294967295; default: from the clock, logged as \"seed N\"\n"
@@ -203,8 +208,10 @@ std::string CommandLine::usage() {
            "  --config-server URL every configuration domain answers from this server\n"
            "                      (for example the local devserver, http://127.0.0.1:8080/)\n"
            "\n"
-           "Exit status: 0 on success, 2 for a bad command line, a scene that cannot be loaded or a\n"
-           "recording that cannot be read or written.\n";
+           "Exit status: 0 on success; 2 for a bad command line, a missing content folder, a scene that\n"
+           "cannot be loaded, a recording or a screenshot file that cannot be read or written; 1 when the\n"
+           "run could not do what was asked at the end (no window for a screenshot, a picture that could\n"
+           "not be saved).\n";
 }
 
 std::string CommandLine::versionText() {

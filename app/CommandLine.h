@@ -15,6 +15,8 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
+    // Paces a run without a window in real time (by default it runs unpaced on a simulated clock).
+    bool realtime = false;
     // Stop after this many frames; none: run until quit or a signal.
     std::optional<std::int64_t> frames = {};
     int scene = 0;

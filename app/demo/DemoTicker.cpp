@@ -23,6 +23,11 @@ engine::Sequence DemoTicker::tick() {
     while (true) {
         co_await engine::wait(interval);
         ++ticks_;
+        constexpr double logEvery = 60;
+        if (ticks_ > 1 && engine::Time::time() - lastLogged_ < logEvery) {
+            continue;
+        }
+        lastLogged_ = engine::Time::time();
         if (const engine::Transform* t = watched.get()) {
             engine::Log::info("demo: tick {}, time {:.2f}, \"{}\" at y {:.1f}", ticks_, engine::Time::time(),
                               t->gameObject().path(), t->localEulerAngles().y);

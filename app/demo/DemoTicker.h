@@ -1,6 +1,6 @@
 #pragma once
-// Logs a numbered tick every `interval` scaled seconds from a timed sequence, with the y angle of the
-// watched transform when it has one.
+// Counts a tick every `interval` scaled seconds from a timed sequence and logs the first one, then one
+// a minute, with the y angle of the watched transform when it has one (a line per tick is noise).
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -31,6 +31,7 @@ private:
 
     engine::SequenceHandle ticking_;
     int ticks_ = 0;
+    double lastLogged_ = 0;
 };
 
 } // namespace app

@@ -53,6 +53,9 @@ Engine* Engine::currentOrNull() {
 }
 
 double Engine::realtimeSinceStartup() const {
+    if (simulatedRealtime_) {
+        return clock_.unscaledTime();
+    }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
 }
 

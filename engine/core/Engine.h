@@ -89,7 +89,10 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     TypeRegistry& types() { return types_; }
     AssetRegistry& assets() { return assets_; }
+    // Wall-clock seconds since the engine started; on a simulated clock (unpaced headless runs) the
+    // real seconds the frames lasted, so a replayed run reads the same values.
     double realtimeSinceStartup() const;
+    void setSimulatedRealtime(bool on) { simulatedRealtime_ = on; }
 
     // Runs one frame that lasted `realSeconds` of real time.
     void step(double realSeconds);
@@ -196,6 +199,7 @@ private:
     TypeRegistry types_;
     AssetRegistry assets_;
     std::chrono::steady_clock::time_point startedAt_;
+    bool simulatedRealtime_ = false;
 
     Scene persistent_;
     Scene templates_;

@@ -81,7 +81,7 @@ public:
     static float timeScale();
     static void setTimeScale(float scale);
     static float timeSinceLevelLoad();
-    // Live wall clock since the engine started, in seconds.
+    // Wall clock since the engine started, in seconds (the simulated one in unpaced headless runs).
     static float realtimeSinceStartup();
     static std::int64_t frameCount();
     static int targetFrameRate();

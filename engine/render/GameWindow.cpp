@@ -125,10 +125,20 @@ void GameWindow::setFullscreen(bool on) {
 }
 
 void GameWindow::setVsync(bool on) {
-    vsync_ = on;
-    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) {
+    const bool accepted = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+    vsync_ = on && accepted;
+    if (on && !accepted) {
         Log::info("window: vsync is not available here ({}); the frame loop paces itself", SDL_GetError());
     }
+}
+
+int GameWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
 }
 
 void GameWindow::swap() {

@@ -55,8 +55,11 @@ public:
     // Desktop fullscreen; remembered in the state file.
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!fullscreen_); }
+    // Whether vsync is in effect (asked for and accepted by the driver).
     bool vsync() const { return vsync_; }
     void setVsync(bool on);
+    // The refresh rate of the display the window is on, in Hz; 60 when the driver does not say.
+    int refreshRate() const;
     void swap();
     const std::string& videoDriver() const { return driver_; }
     const std::string& glRenderer() const { return glRenderer_; }

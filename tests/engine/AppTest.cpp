@@ -3,11 +3,14 @@
 #include "app/App.h"
 #include "app/AppTypes.h"
 #include "app/CommandLine.h"
+#include "app/FrameClock.h"
 #include "app/demo/DemoSpinner.h"
 #include "app/demo/DemoTicker.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectDump.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/math/Random.h"
@@ -230,10 +233,11 @@ std::vector<std::string> infoLines(const engine::CaptureSink& log) {
     return out;
 }
 
-TEST(AppRun, RunsTheRequestedFramesPacedAtTheFrameRate) {
+TEST(AppRun, RunsTheRequestedFramesPacedAtTheFrameRateWhenAskedForRealTime) {
     engine::CaptureSink log;
     app::Options options;
     options.headless = true;
+    options.realtime = true;
     options.frames = 10;
     options.contentDir = app::CommandLine::defaultContentDir();
     options.dataDir = scratchDataDir();
@@ -246,6 +250,7 @@ TEST(AppRun, RunsTheRequestedFramesPacedAtTheFrameRate) {
     // Nine waits of 1/30 s between ten frames.
     EXPECT_GE(seconds, 0.29);
     EXPECT_LT(seconds, 5.0);
+    EXPECT_FALSE(log.contains("simulated clock")) << log.text();
     EXPECT_TRUE(log.contains("demo: tick 1,")) << log.text();
     EXPECT_TRUE(log.contains("stopped after 10 frames")) << log.text();
     EXPECT_EQ(err.str(), "");
@@ -284,6 +289,7 @@ TEST(AppRun, InterruptStopsTheLoopAndRestoresTheHandler) {
     app::Options options;
     options.headless = true;
     options.frames = 300; // 10 s unless the signal ends it
+    options.realtime = true;
     options.seed = 7;
     options.contentDir = app::CommandLine::defaultContentDir();
     options.dataDir = scratchDataDir();
@@ -302,6 +308,94 @@ TEST(AppRun, InterruptStopsTheLoopAndRestoresTheHandler) {
     EXPECT_EQ(log.count(engine::LogLevel::Info, "frames (interrupted)"), 1) << log.text();
     EXPECT_FALSE(log.contains("stopped after 300 frames")) << log.text();
     EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);
+}
+
+// The whole world as a run left it, with the clock.
+struct RunEnd {
+    std::string world;
+    double gameTime = 0;
+    std::int64_t frames = 0;
+    double wallSeconds = 0;
+};
+
+RunEnd runHeadless(app::Options options) {
+    RunEnd end;
+    std::ostringstream out;
+    std::ostringstream err;
+    app::App app(out, err);
+    app.setFinishHook([&end](engine::Engine& engine) {
+        for (engine::GameObject* root : engine.activeScene().rootObjects()) {
+            end.world += engine::dumpObject(*root).dump() + "\n";
+        }
+        end.gameTime = engine.clock().frameTime();
+        end.frames = engine.clock().frameCount();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(app.run(options), 0) << err.str();
+    end.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return end;
+}
+
+TEST(AppRun, HeadlessRunsUnpacedOnASimulatedClockAndRepeatExactly) {
+    engine::CaptureSink log;
+    app::Options options;
+    options.headless = true;
+    options.frames = 600;
+    options.scene = 90; // physics, a character and a trigger: floating-point state that drifts with frame times
+    options.seed = 11;
+    options.contentDir = app::CommandLine::defaultContentDir();
+    options.dataDir = scratchDataDir();
+    const RunEnd first = runHeadless(options);
+    std::filesystem::remove_all(options.dataDir);
+    const RunEnd second = runHeadless(options);
+
+    ASSERT_FALSE(first.world.empty());
+    EXPECT_EQ(first.world, second.world);
+    EXPECT_EQ(first.frames, 600);
+    // 600 frames of 1/30 s, whatever the wall clock did; paced, that would be 20 s.
+    EXPECT_NEAR(first.gameTime, 20.0, 1e-6);
+    EXPECT_LT(first.wallSeconds, 10.0);
+    EXPECT_TRUE(log.contains("simulated clock")) << log.text();
+    EXPECT_TRUE(log.contains("stopped after 600 frames (frame limit reached): 20.0 s of game time")) << log.text();
+}
+
+TEST(FrameClock, PacesEachKindOfRunAsItsDisplayAndTargetSay) {
+    using Mode = app::FrameClock::Mode;
+    struct Case {
+        Mode mode;
+        int target;
+        int refresh;
+        bool vsync;
+        double rate; // 0: the loop never waits
+    };
+    const std::vector<Case> cases = {
+        {Mode::Simulated, -1, 60, false, 0},
+        {Mode::Simulated, 300, 60, true, 0},
+        {Mode::RealTime, -1, 60, false, 30},  // the engine's default frame rate
+        {Mode::RealTime, 300, 60, false, 300}, // no display to stay below
+        {Mode::Window, -1, 60, true, 0},       // vsync paces at the display's rate
+        {Mode::Window, 300, 60, true, 0},      // a target above the display's rate changes nothing
+        {Mode::Window, 30, 60, true, 30},      // below it, it caps
+        {Mode::Window, 60, 60, true, 0},
+        {Mode::Window, -1, 144, false, 144},   // no vsync: the loop holds the display's rate itself
+        {Mode::Window, 300, 75, false, 75},
+        {Mode::Window, 50, 75, false, 50},
+        {Mode::Window, -1, 0, false, 60},      // a driver that reports no rate
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::FrameClock::pacedRate(c.mode, c.target, c.refresh, c.vsync), c.rate)
+            << "mode " << static_cast<int>(c.mode) << ", target " << c.target << ", refresh " << c.refresh
+            << ", vsync " << c.vsync;
+    }
+    EXPECT_DOUBLE_EQ(app::FrameClock::simulatedStep(-1), 1.0 / 30);
+    EXPECT_DOUBLE_EQ(app::FrameClock::simulatedStep(300), 1.0 / 300);
+
+    // Every simulated frame is one step long, the first one included.
+    app::FrameClock simulated(Mode::Simulated);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(simulated.beginFrame(60), 1.0 / 60);
+        simulated.endFrame(60);
+    }
 }
 
 } // namespace

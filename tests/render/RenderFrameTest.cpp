@@ -458,13 +458,32 @@ TEST(RenderProgram, ScreenshotFlagWritesThePictureOfTheLastFrameWithoutADisplay)
     ASSERT_EQ(app::App(out, err).run(options), 0) << err.str();
     EXPECT_FALSE(log.contains("window:")) << log.text();
 
-    // An unwritable target is an error with a status, not a silent success.
-    log.clear();
-    options.headless = false;
-    options.screenshot = dir / "shot.png" / "inside-a-file.png";
-    std::ostringstream err2;
-    EXPECT_EQ(app::App(out, err2).run(options), app::App::ExitFailure);
-    EXPECT_NE(err2.str().find("screenshot"), std::string::npos) << err2.str();
+    // An unwritable target stops the start, before any frame is played, with one message.
+    const struct {
+        std::filesystem::path file;
+        std::string why;
+    } unwritable[] = {
+        {dir / "shot.png" / "inside-a-file.png", "cannot make the folder"},
+        {dir / "data", "it is a folder"},
+    };
+    for (const auto& u : unwritable) {
+        log.clear();
+        options.headless = false;
+        options.screenshot = u.file;
+        std::ostringstream err2;
+        EXPECT_EQ(app::App(out, err2).run(options), app::App::ExitUsage) << u.file;
+        const std::string prefix = "k9patrol: --screenshot " + u.file.string() + " cannot be written: ";
+        EXPECT_TRUE(err2.str().starts_with(prefix)) << err2.str();
+        EXPECT_NE(err2.str().find(u.why), std::string::npos) << err2.str();
+        EXPECT_EQ(err2.str().find("\n"), err2.str().size() - 1) << "one line: " << err2.str();
+        EXPECT_FALSE(log.contains("stopped after")) << log.text();
+    }
+
+    // Missing folders on the way are made.
+    options.screenshot = dir / "new" / "deeper" / "shot.png";
+    std::ostringstream err3;
+    EXPECT_EQ(app::App(out, err3).run(options), 0) << err3.str();
+    EXPECT_TRUE(std::filesystem::is_regular_file(*options.screenshot));
 }
 
 } // namespace

@@ -1,0 +1,248 @@
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+// Queries ------------------------------------------------------------------------------------------
+
+namespace {
+
+// Whether a world point lies inside a convex collider shape placed at `where`.
+bool shapeContains(const btCollisionShape& shape, const btTransform& where, const btVector3& p) {
+    const btVector3 local = where.invXform(p);
+    switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+        const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        return std::fabs(local.x()) <= h.x() && std::fabs(local.y()) <= h.y() &&
+               std::fabs(local.z()) <= h.z();
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+        return local.length() <= static_cast<const btSphereShape&>(shape).getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& c = static_cast<const btCapsuleShape&>(shape);
+        const int axis = c.getUpAxis();
+        btVector3 q = local;
+        q[axis] = std::max(btScalar(0), std::fabs(q[axis]) - c.getHalfHeight());
+        return q.length() <= c.getRadius();
+    }
+    default:
+        return false;
+    }
+}
+
+bool wantTriggers(QueryTriggerInteraction q, bool global) {
+    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && global);
+}
+
+bool queryAccepts(const PhysicsBody& b, LayerMask mask, bool triggers) {
+    // A compound's children on other objects may sit on other layers: they are checked one by one.
+    return (b.childParts || mask.contains(b.layer)) && (triggers || !b.trigger());
+}
+
+// The collider a query met, or null when its own object's layer is outside the mask.
+Collider* queryCollider(const PhysicsBody& b, int child, LayerMask mask) {
+    Collider* c = b.colliderAt(child);
+    if (c && b.childParts && !mask.contains(c->gameObject().layer())) {
+        return nullptr;
+    }
+    return c;
+}
+
+RaycastHit makeHit(Collider& c, const btVector3& point, const btVector3& normal, float distance) {
+    RaycastHit hit;
+    hit.point = fromBt(point);
+    hit.normal = fromBt(normal.fuzzyZero() ? normal : normal.normalized());
+    hit.distance = distance;
+    hit.collider = &c;
+    hit.rigidbody = c.attachedRigidbody();
+    hit.transform = &c.transform();
+    return hit;
+}
+
+btTransform childPose(const PhysicsBody& b, int child) {
+    const btTransform& pose = b.object3d->getWorldTransform();
+    if (auto* compound = dynamic_cast<const btCompoundShape*>(b.shape.get())) {
+        if (child >= 0 && child < compound->getNumChildShapes()) {
+            return pose * compound->getChildTransform(child);
+        }
+    }
+    return pose;
+}
+
+const btCollisionShape* childShape(const PhysicsBody& b, int child) {
+    if (auto* compound = dynamic_cast<const btCompoundShape*>(b.shape.get())) {
+        if (child >= 0 && child < compound->getNumChildShapes()) {
+            return compound->getChildShape(child);
+        }
+        return nullptr;
+    }
+    return b.shape.get();
+}
+
+} // namespace
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance, LayerMask mask,
+                                                QueryTriggerInteraction triggers) {
+    const float len = direction.magnitude();
+    if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) {
+        return std::nullopt;
+    }
+    impl_->sync();
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    const btVector3 from = bt(origin);
+    const btVector3 to = bt(origin + direction * (reach / len));
+
+    struct Callback final : btCollisionWorld::RayResultCallback {
+        LayerMask mask;
+        bool triggers;
+        btVector3 from;
+        btVector3 to;
+        Collider* collider = nullptr;
+        btVector3 point;
+        btVector3 normal;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return b && queryAccepts(*b, mask, triggers);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            const PhysicsBody* b = bodyOf(r.m_collisionObject);
+            const int child = childOf(r.m_localShapeInfo);
+            Collider* c = queryCollider(*b, child, mask);
+            const btCollisionShape* shape = childShape(*b, child);
+            if (!c || (shape && shapeContains(*shape, childPose(*b, child), from))) {
+                return m_closestHitFraction;
+            }
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            collider = c;
+            normal = normalInWorldSpace
+                         ? r.m_hitNormalLocal
+                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            point.setInterpolate3(from, to, r.m_hitFraction);
+            return r.m_hitFraction;
+        }
+    } cb;
+    cb.mask = mask;
+    cb.triggers = wantTriggers(triggers, queriesHitTriggers_);
+    cb.from = from;
+    cb.to = to;
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.collider) {
+        return std::nullopt;
+    }
+    return makeHit(*cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * reach);
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float radius, LayerMask mask,
+                                                   QueryTriggerInteraction triggers) {
+    std::vector<Collider*> out;
+    if (!(radius >= 0)) {
+        return out;
+    }
+    impl_->sync();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+
+    struct Callback final : btCollisionWorld::ContactResultCallback {
+        LayerMask mask;
+        bool triggers;
+        std::vector<Collider*>* out;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return b && queryAccepts(*b, mask, triggers);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                 const btCollisionObjectWrapper* w1, int, int index1) override {
+            if (cp.getDistance() > 0) {
+                return 0;
+            }
+            const PhysicsBody* b0 = bodyOf(w0->getCollisionObject());
+            const bool first = b0 != nullptr;
+            const PhysicsBody* b = first ? b0 : bodyOf(w1->getCollisionObject());
+            if (!b) {
+                return 0;
+            }
+            Collider* c = queryCollider(*b, first ? index0 : index1, mask);
+            if (c && std::find(out->begin(), out->end(), c) == out->end()) {
+                out->push_back(c);
+            }
+            return 0;
+        }
+    } cb;
+    cb.mask = mask;
+    cb.triggers = wantTriggers(triggers, queriesHitTriggers_);
+    cb.out = &out;
+    impl_->world.contactTest(&probe, cb);
+    // Deep inside a large box the contact test may report nothing: containment counts as overlap.
+    for (auto& [id, record] : impl_->records) {
+        for (auto& body : record.bodies) {
+            if (!queryAccepts(*body, mask, cb.triggers)) {
+                continue;
+            }
+            for (std::size_t i = 0; i < body->colliders.size(); ++i) {
+                Collider* c = queryCollider(*body, static_cast<int>(i), mask);
+                const btCollisionShape* shape = childShape(*body, static_cast<int>(i));
+                if (c && shape && std::find(out.begin(), out.end(), c) == out.end() &&
+                    shapeContains(*shape, childPose(*body, static_cast<int>(i)), bt(center))) {
+                    out.push_back(c);
+                }
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](Collider* x, Collider* y) { return x->instanceId() < y->instanceId(); });
+    return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float radius,
+                                                   const Vector3& direction, float maxDistance,
+                                                   LayerMask mask, QueryTriggerInteraction triggers) {
+    const float len = direction.magnitude();
+    if (!(len > 0) || !(radius > 0) || !(maxDistance > 0) || !std::isfinite(len)) {
+        return std::nullopt;
+    }
+    const std::vector<Collider*> start = overlapSphere(origin, radius, mask, triggers);
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    const btTransform from(btQuaternion::getIdentity(), bt(origin));
+    const btTransform to(btQuaternion::getIdentity(), bt(origin + direction * (reach / len)));
+    btSphereShape sphere(radius);
+
+    struct Callback final : btCollisionWorld::ConvexResultCallback {
+        LayerMask mask;
+        bool triggers;
+        const std::vector<Collider*>* skip;
+        Collider* collider = nullptr;
+        btVector3 point;
+        btVector3 normal;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return b && queryAccepts(*b, mask, triggers);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            const PhysicsBody* b = bodyOf(r.m_hitCollisionObject);
+            Collider* c = queryCollider(*b, childOf(r.m_localShapeInfo), mask);
+            if (!c || std::find(skip->begin(), skip->end(), c) != skip->end()) {
+                return m_closestHitFraction;
+            }
+            m_closestHitFraction = r.m_hitFraction;
+            collider = c;
+            point = r.m_hitPointLocal;
+            normal = normalInWorldSpace
+                         ? r.m_hitNormalLocal
+                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return r.m_hitFraction;
+        }
+    } cb;
+    cb.mask = mask;
+    cb.triggers = wantTriggers(triggers, queriesHitTriggers_);
+    cb.skip = &start;
+    impl_->world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.collider) {
+        return std::nullopt;
+    }
+    return makeHit(*cb.collider, cb.point, cb.normal, cb.m_closestHitFraction * reach);
+}
+
+} // namespace engine

@@ -1,0 +1,175 @@
+#pragma once
+// The renderer's private parts, shared by the files that implement it: shaders and vertex layouts
+// (RendererShaders.cpp), textures and render targets (RendererTargets.cpp), the frame's scene
+// geometry batched by texture (RendererBatch.cpp), the scene passes (RendererPasses.cpp) and the UI
+// pass (RendererUi.cpp). Only those files include it.
+
+#include "engine/core/Asset.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Rect.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class Light;
+
+struct Renderer::Impl {
+    // World-space vertex of the batched scene geometry.
+    struct SceneVertex {
+        float px, py, pz;
+        float nx, ny, nz;
+        float u, v;
+        float r, g, b, a;
+        float lit;
+    };
+    struct UiVertex {
+        float x, y;
+        float u, v;
+        float r, g, b, a;
+    };
+    // Consecutive indices drawn with one texture.
+    struct Run {
+        GLuint texture = 0;
+        std::size_t firstIndex = 0;
+        std::size_t count = 0;
+    };
+    // Fog, sky and light of the live scenes.
+    // A scene without RenderSettings looks as a default RenderSettings would (keep the two in step).
+    struct LookValues {
+        Color ambientLight{0.38f, 0.40f, 0.46f, 1};
+        Color skyColor{0.30f, 0.52f, 0.86f, 1};
+        Color horizonColor{0.72f, 0.82f, 0.94f, 1};
+        bool fog = false;
+        Color fogColor{0.72f, 0.82f, 0.94f, 1};
+        float fogStartDistance = 30;
+        float fogEndDistance = 150;
+    };
+    struct SceneLook {
+        LookValues settings;
+        const Light* light = nullptr;
+        glm::vec3 lightDir{0.3f, -0.8f, 0.5f};
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    // What every pass of one frame reads: its size, the scene's look, the cameras and the shadow map.
+    struct Frame {
+        Frame(int w, int h, const std::vector<MinimapView>& views) : width(w), height(h), minimaps(views) {}
+        int width = 0;
+        int height = 0;
+        const std::vector<MinimapView>& minimaps;
+        SceneLook look;
+        std::vector<Camera*> cameras;
+        // The camera the player looks through: the main one, else the first.
+        const Camera* focusCamera = nullptr;
+        Vector3 eye;
+        bool shadowsOn = false;
+        glm::mat4 lightViewProj{1};
+    };
+
+    GLuint sceneProgram = 0, shadowProgram = 0, skyProgram = 0, uiProgram = 0;
+    GLuint sceneVao = 0, sceneVbo = 0, sceneIbo = 0;
+    GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    GLuint emptyVao = 0;
+    GLuint whiteTexture = 0, circleTexture = 0, atlasTexture = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    Target frame;
+    std::vector<Target> minimapTargets;
+
+    std::map<const Texture*, std::pair<std::shared_ptr<const Texture>, GLuint>> textures;
+    std::map<std::string, GLuint> sprites;
+    std::set<std::string> missingSprites;
+    std::filesystem::path spriteDir;
+
+    // This frame's geometry.
+    std::vector<SceneVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<Run> opaqueRuns;
+    std::vector<Run> shadowRuns;
+    std::vector<Run> blendedRuns;
+    std::vector<SceneVertex> particleVertices;
+    std::vector<std::uint32_t> particleIndices;
+    std::vector<UiVertex> uiVertices;
+    std::vector<std::uint32_t> uiIndices;
+    std::vector<Run> uiRuns;
+
+    Stats* stats = nullptr;
+
+    void drawElements(std::size_t first, std::size_t count) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+        ++stats->drawCalls;
+        stats->triangles += static_cast<int>(count / 3);
+    }
+
+    // Shaders and vertex layouts (RendererShaders.cpp) -----------------------------------------------
+    void createPrograms();
+    // The attribute layout of SceneVertex on the bound vertex array.
+    static void setupSceneAttributes();
+    void createVertexArrays();
+    void deletePrograms();
+
+    // Textures and render targets (RendererTargets.cpp) ----------------------------------------------
+    static GLuint makeTexture(int w, int h, const std::uint8_t* rgba, bool repeat, bool mipmaps);
+    void createTextures(GlyphAtlas& glyphs);
+    void createShadowMap();
+    // (Re)allocates `t` at w x h; a colour texture when it is sampled later, else a render buffer.
+    void ensureTarget(Target& t, int w, int h, bool colorTexture);
+    void deleteTargetsAndTextures();
+
+    // Scene batching (RendererBatch.cpp) -------------------------------------------------------------
+    GLuint textureFor(const AssetRef<Texture>& t);
+    // The sprite's pixels from the content folder, or 0 when it cannot be read (logged once).
+    GLuint spriteTexture(const std::string& name);
+    // Opaque surfaces batched by texture (shadow casters first), blended ones sorted far to near.
+    void batchScene(const Frame& f, Engine& engine);
+    static void appendMesh(std::vector<SceneVertex>& out, std::vector<std::uint32_t>& idx, const Mesh& mesh,
+                           const glm::mat4& world, const Color& color, const Material& mat);
+    void uploadScene();
+    static void addRun(std::vector<Run>& runs, GLuint texture, std::size_t first, std::size_t count);
+
+    // The passes of a frame, in order (RendererPasses.cpp, RendererUi.cpp) ----------------------------
+    Frame beginFrame(int width, int height, const std::vector<MinimapView>& minimaps);
+    void shadowPass(Frame& f);
+    void minimapPass(const Frame& f);
+    void cameraPass(const Frame& f);
+    void uiPass(const Frame& f, GlyphAtlas& glyphs);
+    void endFrame();
+
+    // Pieces of the passes.
+    void setSceneUniforms(const Frame& f, const glm::mat4& viewProj, const Vector3& camPos, bool fog);
+    void drawSky(const Frame& f, const glm::mat4& viewProj);
+    // Opaque, then blended scene geometry, then particles facing the camera.
+    void drawScene(const Frame& f, const glm::mat4& view, const glm::mat4& viewProj, const Vector3& camPos,
+                   bool fog, bool particles, bool sky);
+    void drawParticles(const glm::mat4& view);
+    void uiQuad(GLuint tex, const std::array<glm::vec2, 4>& p, const std::array<glm::vec2, 4>& uv,
+                const Color& c);
+    void uiRect(GLuint tex, const Rect& s, const Rect& uv, const Color& c);
+    void buildUi(const Frame& f, GlyphAtlas& glyphs);
+    void buildMinimapQuads(const Frame& f);
+    void uploadGlyphs(GlyphAtlas& glyphs);
+};
+
+} // namespace engine
