@@ -105,6 +105,16 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
     colors_ = std::move(colors);
     skin_ = std::move(skin);
     submeshes_ = std::move(submeshes);
+    for (Submesh& part : submeshes_) {
+        assert(std::size_t(part.firstIndex) + part.indexCount <= indices_.size());
+        std::uint32_t lo = UINT32_MAX, hi = 0;
+        for (std::uint32_t k = part.firstIndex; k < part.firstIndex + part.indexCount; ++k) {
+            lo = std::min(lo, indices_[k]);
+            hi = std::max(hi, indices_[k]);
+        }
+        part.firstVertex = part.indexCount ? lo : 0;
+        part.vertexCount = part.indexCount ? hi - lo + 1 : 0;
+    }
     for (const SkinWeights& w : skin_) {
         for (int k = 0; k < 4; ++k) {
             if (w.weights[static_cast<std::size_t>(k)] > 0) {

@@ -50,6 +50,9 @@ struct Submesh {
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
     std::shared_ptr<const Material> material;
+    // The vertices its indices use (set by the mesh).
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
 };
 
 class Mesh final : public Asset {
