@@ -91,6 +91,9 @@ SceneLoader::SceneLoader(Engine& engine, std::filesystem::path contentDir)
 }
 
 SceneLoader& SceneLoader::install(Engine& engine, const std::filesystem::path& contentDir) {
+    if (auto* existing = dynamic_cast<SceneLoader*>(engine.sceneSource())) {
+        return *existing;
+    }
     auto loader = std::make_unique<SceneLoader>(engine, contentDir);
     SceneLoader& ref = *loader;
     engine.setSceneSource(std::move(loader));

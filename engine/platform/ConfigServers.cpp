@@ -2,8 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/Settings.h"
+#include "engine/platform/HttpClient.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace engine {
 
@@ -127,14 +129,26 @@ ConfigServers ConfigServers::fromJson(const Json& section, const std::string& fi
                 fail(file, ".maxDocumentBytes", "expected a whole number of bytes, 1 to 67108864");
             }
             servers.maxDocumentBytes_ = static_cast<std::size_t>(value.get<unsigned long long>());
+        } else if (key == "caFile") {
+            if (!value.is_string() || value.get<std::string>().empty()) {
+                fail(file, ".caFile", "expected the path of a PEM file of certificate authorities");
+            }
+            std::filesystem::path ca = value.get<std::string>();
+            if (ca.is_relative()) {
+                ca = std::filesystem::path(file).parent_path() / ca;
+            }
+            servers.caFile_ = ca.string();
         } else {
-            fail(file, "." + key, "unknown key (domains, timeoutSeconds, maxDocumentBytes)");
+            fail(file, "." + key, "unknown key (domains, timeoutSeconds, maxDocumentBytes, caFile)");
         }
     }
     return servers;
 }
 
 ConfigServers& ConfigServers::install(Engine& engine, std::optional<std::string> overrideUrl) {
+    if (ConfigServers* existing = engine.service<ConfigServers>()) {
+        return *existing;
+    }
     ConfigServers servers;
     if (const auto* settings = engine.service<Settings>()) {
         servers = fromJson(settings->section("configServers"), settings->file());
@@ -142,6 +156,14 @@ ConfigServers& ConfigServers::install(Engine& engine, std::optional<std::string>
     if (overrideUrl) {
         if (std::string why = servers.setOverride(*overrideUrl); !why.empty()) {
             throw LoadError("--config-server: " + why + ", got \"" + overrideUrl->substr(0, 200) + "\"");
+        }
+    }
+    if (!servers.caFile_.empty()) {
+        if (auto* http = engine.service<HttpClient>()) {
+            if (std::string why = http->trustAuthorities(servers.caFile_); !why.empty()) {
+                const auto* settings = engine.service<Settings>();
+                fail(settings ? settings->file() : std::string("settings"), ".caFile", why);
+            }
         }
     }
     return engine.setService(std::make_unique<ConfigServers>(std::move(servers)));

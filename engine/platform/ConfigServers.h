@@ -5,8 +5,12 @@
 //   "configServers": {
 //     "domains": { "TARVIX_DOT_COM": "https://config.tarvix.invalid/", ... },
 //     "timeoutSeconds": 10,
-//     "maxDocumentBytes": 1048576
+//     "maxDocumentBytes": 1048576,
+//     "caFile": "/etc/studio/staging-ca.pem"
 //   }
+//
+// `caFile` (optional) names PEM certificate authorities trusted beside the system's, for a studio's
+// servers with a private authority; relative to the settings file's folder. Peers are always verified.
 //
 // The shipped names sit under the reserved .invalid domain and never resolve, so an unconfigured game
 // falls back to its built-in documents at once. `--config-server URL` points every domain at one
@@ -52,6 +56,8 @@ public:
     double timeoutSeconds() const { return timeoutSeconds_; }
     void setTimeoutSeconds(double seconds) { timeoutSeconds_ = seconds; }
     std::size_t maxDocumentBytes() const { return maxDocumentBytes_; }
+    // The extra certificate authorities' file; empty when the settings name none.
+    const std::string& caFile() const { return caFile_; }
     void setMaxDocumentBytes(std::size_t bytes) { maxDocumentBytes_ = bytes; }
 
     // An absolute http:// or https:// URL with a host and no spaces or control characters; the reason
@@ -65,6 +71,7 @@ private:
     std::optional<std::string> override_;
     double timeoutSeconds_ = 10.0;
     std::size_t maxDocumentBytes_ = 1u << 20;
+    std::string caFile_;
 };
 
 } // namespace engine

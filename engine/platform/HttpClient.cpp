@@ -9,7 +9,10 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 namespace engine {
 
@@ -116,8 +119,36 @@ HttpRequestOptions sane(HttpRequestOptions options, const HttpRequestOptions& de
     return options;
 }
 
+struct Trust {
+    const std::string& caFile;
+    const std::string& caDir;
+    const std::string& pem;
+};
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string readWhole(const std::filesystem::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    ok = static_cast<bool>(in) || in.eof();
+    return all.str();
+}
+
 void configure(CURL* easy, const std::string& url, const HttpRequestOptions& options, Sink& sink,
-               char* errorBuffer) {
+               char* errorBuffer, const Trust& trust) {
+    if (!trust.pem.empty()) {
+        curl_blob blob{const_cast<char*>(trust.pem.data()), trust.pem.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    } else if (!trust.caFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, trust.caFile.c_str());
+    }
+    if (!trust.caDir.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAPATH, trust.caDir.c_str());
+    }
     sink.cap = options.maxBodyBytes;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
@@ -285,6 +316,52 @@ HttpClient::HttpClient() : HttpClient(Config{}) {}
 HttpClient::HttpClient(Config config) : config_(std::move(config)) {
     globalInit();
     config_.maxParallel = std::max(1, config_.maxParallel);
+    // The library is built with a fixed bundle and does not read these itself.
+    caFile_ = environment("SSL_CERT_FILE");
+    caDir_ = environment("SSL_CERT_DIR");
+    std::error_code ec;
+    if (!caFile_.empty() && !std::filesystem::is_regular_file(caFile_, ec)) {
+        Log::warning("SSL_CERT_FILE names {}, which is not a file; secure connections will fail", caFile_);
+    }
+}
+
+std::string HttpClient::trustAuthorities(const std::filesystem::path& pemFile) {
+    bool ok = false;
+    std::string added = readWhole(pemFile, ok);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(pemFile, ec) || !ok) {
+        return "cannot read the certificate authority file " + pemFile.string();
+    }
+    if (added.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+        return pemFile.string() + " holds no PEM certificate (\"-----BEGIN CERTIFICATE-----\")";
+    }
+    // The added authorities come on top of the usual ones, which only the library knows where to find.
+    std::string usual = caFile_;
+    if (usual.empty()) {
+        if (CURL* easy = curl_easy_init()) {
+            char* builtIn = nullptr;
+            if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &builtIn) == CURLE_OK && builtIn) {
+                usual = builtIn;
+            }
+            curl_easy_cleanup(easy);
+        }
+    }
+    std::string bundle;
+    if (!trusted_.empty()) {
+        bundle = trusted_;
+    } else if (!usual.empty()) {
+        bool read = false;
+        bundle = readWhole(usual, read);
+        if (!read) {
+            bundle.clear();
+        }
+    }
+    if (!bundle.empty() && bundle.back() != '\n') {
+        bundle += '\n';
+    }
+    trusted_ = bundle + added;
+    Log::info("secure connections also trust the certificate authorities in {}", pemFile.string());
+    return {};
 }
 
 HttpClient::~HttpClient() {
@@ -306,8 +383,11 @@ HttpClient& HttpClient::install(Engine& engine) {
 }
 
 HttpClient& HttpClient::install(Engine& engine, Config config) {
+    if (HttpClient* existing = engine.service<HttpClient>()) {
+        return *existing;
+    }
     HttpClient& client = engine.setService(std::make_unique<HttpClient>(std::move(config)));
-    engine.addSystem(SystemPhase::FrameStart, "http", [&client] { client.poll(); });
+    engine.addSystem(SystemPhase::FrameStart, SystemRank::Http, "http", [&client] { client.poll(); });
     return client;
 }
 
@@ -335,7 +415,7 @@ HttpResponse HttpClient::get(const std::string& url, const HttpRequestOptions& r
     }
     Sink sink;
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
-    configure(easy, url, options, sink, errorBuffer.data());
+    configure(easy, url, options, sink, errorBuffer.data(), Trust{caFile_, caDir_, trusted_});
     const auto started = SteadyClock::now();
     const CURLcode code = curl_easy_perform(easy);
     response.seconds = secondsSince(started);
@@ -413,7 +493,7 @@ void HttpClient::startQueued() {
             failedAtOnce.push_back(std::move(t));
             continue;
         }
-        configure(t->easy, url, t->options, t->sink, t->errorBuffer.data());
+        configure(t->easy, url, t->options, t->sink, t->errorBuffer.data(), Trust{caFile_, caDir_, trusted_});
         curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());
         curl_multi_add_handle(multi, t->easy);
         running_.push_back(std::move(t));

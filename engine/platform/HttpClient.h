@@ -11,11 +11,15 @@
 // `error` holds a readable text for both error kinds ("HTTP 404 Not Found", "Timed out: ...").
 //
 // TLS peers and host names are always verified; only http and https are spoken, also on redirects.
+// Peers are checked against the system's certificate authorities, or the file SSL_CERT_FILE and the
+// folder SSL_CERT_DIR name (as other programs read them), plus any added with trustAuthorities (a
+// studio's private authority for its staging servers).
 
 #include "engine/core/Sequence.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,6 +117,9 @@ public:
     static HttpClient* current();
 
     const Config& config() const { return config_; }
+    // Also trusts the certificate authorities in `pemFile` (PEM certificates), beside the usual ones.
+    // Returns the error text when the file cannot be read or holds no certificate; empty on success.
+    std::string trustAuthorities(const std::filesystem::path& pemFile);
     void setDefaults(const HttpRequestOptions& options) { config_.defaults = options; }
 
     // Blocks the calling thread until the transfer ends (at most the timeout).
@@ -140,6 +147,11 @@ private:
     void startQueued();
 
     Config config_;
+    // SSL_CERT_FILE / SSL_CERT_DIR when set; empty: the library's own.
+    std::string caFile_;
+    std::string caDir_;
+    // The usual authorities plus the added ones, handed to the library in memory; empty when none.
+    std::string trusted_;
     void* multi_ = nullptr;
     std::vector<std::unique_ptr<Transfer>> running_;
     std::vector<std::unique_ptr<Transfer>> queued_;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -111,13 +112,17 @@ PreferenceStore::~PreferenceStore() {
     if (db_ && (clearUnsaved_ || !unsaved_.empty())) {
         save();
     }
+    foldJournal();
     close();
 }
 
 PreferenceStore& PreferenceStore::install(Engine& engine, int busyTimeoutMs) {
+    if (PreferenceStore* existing = engine.service<PreferenceStore>()) {
+        return *existing;
+    }
     PreferenceStore& store = engine.setService(
         std::make_unique<PreferenceStore>(engine.config().userDataDir / fs::path(fileName), busyTimeoutMs));
-    engine.addSystem(SystemPhase::Quit, "preferences", [&engine] {
+    engine.addSystem(SystemPhase::Quit, SystemRank::Preferences, "preferences", [&engine] {
         if (PreferenceStore* current = engine.service<PreferenceStore>()) {
             current->save();
         }
@@ -148,6 +153,8 @@ void PreferenceStore::open() {
         // Another copy of the game creating the same new store holds a lock the busy handler does not
         // cover (switching to WAL): wait for it, within the busy timeout.
         const int code = db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_OK;
+        const int extendedCode = db_ ? sqlite3_extended_errcode(db_) : SQLITE_OK;
+        const int systemErrno = db_ ? sqlite3_system_errno(db_) : 0;
         close();
         values_.clear();
         if ((code == SQLITE_BUSY || code == SQLITE_LOCKED) &&
@@ -168,9 +175,19 @@ void PreferenceStore::open() {
                          path_.string(), verdict.reason, aside.string());
             continue;
         }
+        // A store that can be read is loaded even when it cannot be written: the player keeps the
+        // saved progress.
+        std::string reason = unwritableReason(extendedCode, systemErrno);
+        if (verdict.outcome == Verdict::Unavailable && fs::is_regular_file(path_, ec) && loadReadOnly()) {
+            readOnlyReason_ = reason.empty() ? verdict.reason : reason;
+            Log::warning("the preference store {} cannot be written: {}. The saved progress was loaded ({} "
+                         "values); this run's changes are kept in memory only",
+                         path_.string(), readOnlyReason_, values_.size());
+            return;
+        }
         Log::error(
             "cannot open the preference store {}: {}; preferences are kept in memory only for this run",
-            path_.string(), verdict.reason);
+            path_.string(), reason.empty() ? verdict.reason : reason);
         return;
     }
 }
@@ -323,6 +340,84 @@ PreferenceStore::Verdict PreferenceStore::checkSchema() {
                      mode.text);
     }
     return {Verdict::Ok, {}};
+}
+
+std::string PreferenceStore::unwritableReason(int code, int systemErrno) const {
+    const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    if ((code & 0xff) == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT) {
+        return "the disk is full";
+    }
+    struct statvfs disk {};
+    const bool known = ::statvfs(folder.c_str(), &disk) == 0;
+    if (systemErrno == EROFS || (known && (disk.f_flag & ST_RDONLY) != 0)) {
+        return fmt::format("the disk holding {} is mounted read-only", folder.string());
+    }
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return fmt::format("the folder {} is read-only for this user", folder.string());
+    }
+    std::error_code ec;
+    if (fs::exists(path_, ec) && ::access(path_.c_str(), W_OK) != 0) {
+        return "the file is read-only for this user";
+    }
+    if (known && disk.f_bavail == 0) {
+        return "the disk is full";
+    }
+    return {};
+}
+
+bool PreferenceStore::loadReadOnly() {
+    // SQLite's URI form; the path's own '%', '?' and '#' must not read as URI syntax.
+    std::string uri = "file:";
+    for (const char c : path_.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        } else {
+            uri += c;
+        }
+    }
+    // Read-only first, which still reads changes left in the -wal file; immutable where even the
+    // index of those changes cannot be made (nothing beside the file can be created).
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        values_.clear();
+        if (sqlite3_open_v2((uri + mode).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            const Answer application = ask(db_, "PRAGMA application_id");
+            const Answer objects = ask(db_, "SELECT count(*) FROM sqlite_schema");
+            const bool empty = application.code == SQLITE_OK && objects.code == SQLITE_OK &&
+                               application.number == 0 && objects.number == 0;
+            if (empty || (application.code == SQLITE_OK && application.number == ApplicationId &&
+                          loadValues().outcome == Verdict::Ok)) {
+                close();
+                return true;
+            }
+        }
+        close();
+    }
+    values_.clear();
+    return false;
+}
+
+void PreferenceStore::foldJournal() {
+    if (!db_) {
+        return;
+    }
+    // Closing folds the -wal file into the store without reporting anything; done here first, a
+    // failure can be told. Another copy of the game still reading the file is no failure: it folds
+    // them when it closes.
+    int logFrames = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    const int primary = rc & 0xff;
+    if (rc == SQLITE_OK || primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        return;
+    }
+    const std::string reason = unwritableReason(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Log::warning("cannot fold this run's changes into {} at quit: {}; they are safe in {}-wal and are folded "
+                 "in at the next start",
+                 path_.string(), reason.empty() ? std::string(sqlite3_errmsg(db_)) : reason, path_.string());
 }
 
 PreferenceStore::Verdict PreferenceStore::initialise() {
@@ -509,8 +604,9 @@ void PreferenceStore::deleteAll() {
     if (rc != SQLITE_DONE) {
         clearUnsaved_ = true;
         Log::error("cannot delete the preferences in {}: {}", path_.string(),
-                   db_ ? fmt::format("{}; retried on save", sqlite3_errmsg(db_))
-                       : std::string("the store could not be opened"));
+                   db_                        ? fmt::format("{}; retried on save", sqlite3_errmsg(db_))
+                   : !readOnlyReason_.empty() ? readOnlyReason_
+                                              : std::string("the store could not be opened"));
     }
 }
 
@@ -550,6 +646,15 @@ int PreferenceStore::runStatement(sqlite3_stmt* statement) {
 
 void PreferenceStore::writeFailed(std::string_view key) {
     unsaved_.emplace(key);
+    if (!db_ && !readOnlyReason_.empty()) {
+        if (!reportedReadOnlyWrite_) {
+            reportedReadOnlyWrite_ = true;
+            Log::error("cannot save preference \"{}\" to {}: {}; this and later changes of this run are kept "
+                       "in memory only",
+                       shown(key), path_.string(), readOnlyReason_);
+        }
+        return;
+    }
     if (db_) {
         Log::error(
             "cannot write preference \"{}\" to {}: {}; the value is kept in memory and retried on save",
@@ -586,10 +691,16 @@ bool PreferenceStore::save() {
         Log::info("saved {} preferences that had failed to write to {}", written, path_.string());
         unsaved_.clear();
         clearUnsaved_ = false;
+        saveFailureReported_ = false;
         return true;
     }
-    Log::error("cannot save the preferences to {}: {}; they are kept in memory", path_.string(),
-               sqlite3_errmsg(db_));
+    // Saving again at close after a failed save at quit says nothing new.
+    if (!saveFailureReported_) {
+        saveFailureReported_ = true;
+        const std::string reason = unwritableReason(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
+        Log::error("cannot save the preferences to {}: {}; they are kept in memory", path_.string(),
+                   reason.empty() ? std::string(sqlite3_errmsg(db_)) : reason);
+    }
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }

@@ -7,10 +7,14 @@
 //
 // Nothing here throws or crashes on a bad file. A file that is not a store of ours (garbage, damaged,
 // another program's database, a folder, unreadable) is moved aside to "<file>.corrupt-YYYYmmdd-HHMMSS"
-// with a warning naming both paths, and a fresh store is used. When no file can be used at all, the
-// store keeps values in memory for the run and logs an error. A write that fails (disk full, the file
-// locked by another copy of the game past the busy timeout) logs an error naming the key and the file,
-// keeps the value in memory and is retried by save().
+// with a warning naming both paths, and a fresh store is used. A store that can be read but not written
+// (a read-only folder or file, a full disk) is loaded as it is and this run's changes stay in memory;
+// a warning says why in plain words and the first change that cannot be saved says so once. When no
+// file can be used at all, the store keeps values in memory for the run and logs an error. A write
+// that fails on an open store (disk full, the file locked by another copy of the game past the busy
+// timeout) logs an error naming the key and the file, keeps the value in memory and is retried by
+// save(). At close the changes are folded from the -wal file into the store; when that fails (a nearly
+// full disk) a warning says they stay safe in the -wal file until the next start.
 //
 // Main thread only. Two processes may share one file: writes wait for each other up to the busy
 // timeout and never corrupt it; each process reads its own copy loaded at open, and the last write of
@@ -73,6 +77,8 @@ public:
     // False when no file could be used and values live in memory only. A file that is open may still
     // refuse single writes (read-only, full).
     bool isOpen() const { return db_ != nullptr; }
+    // Non-empty when the values were loaded from a file this run cannot write: why, in plain words.
+    const std::string& readOnlyReason() const { return readOnlyReason_; }
     std::size_t size() const { return values_.size(); }
 
 private:
@@ -91,6 +97,11 @@ private:
     Verdict loadValues();
     void close();
     bool moveAside(std::filesystem::path& aside);
+    // Why the file cannot be written, from the failed SQLite call and the state of the disk.
+    std::string unwritableReason(int code, int systemErrno) const;
+    // Loads the values from a file that cannot be opened for writing; false when it cannot be read.
+    bool loadReadOnly();
+    void foldJournal();
 
     void set(std::string_view key, Value value);
     // Writes one key's in-memory state (its value, or its absence) to the file.
@@ -111,6 +122,10 @@ private:
     // whether a deleteAll still has to reach it.
     std::set<std::string, std::less<>> unsaved_;
     bool clearUnsaved_ = false;
+    std::string readOnlyReason_;
+    // One report per cause: the first unsaved change of a read-only run, and a save that keeps failing.
+    bool reportedReadOnlyWrite_ = false;
+    bool saveFailureReported_ = false;
 };
 
 } // namespace engine

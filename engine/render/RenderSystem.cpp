@@ -14,8 +14,11 @@
 namespace engine {
 
 RenderSystem& RenderSystem::install(Engine& engine, GameWindow::Options options) {
+    if (RenderSystem* existing = engine.service<RenderSystem>()) {
+        return *existing;
+    }
     RenderSystem& rs = engine.setService(std::make_unique<RenderSystem>(engine, std::move(options)));
-    engine.addSystem(SystemPhase::Render, "render.draw", [&rs] { rs.renderFrame(); });
+    engine.addSystem(SystemPhase::Render, SystemRank::Draw, "render.draw", [&rs] { rs.renderFrame(); });
     return rs;
 }
 

@@ -1,17 +1,62 @@
 #include "game/missions/MissionTypes.h"
 
+#include "game/missions/BombDiffuse.h"
+#include "game/missions/Character_Controller.h"
+#include "game/missions/LevelDesignerPr.h"
+#include "game/missions/RuvakGame.h"
+#include "game/missions/RuvakLevel.h"
+#include "game/missions/aidBoxModule.h"
+#include "game/missions/animAttack.h"
+#include "game/missions/anyTrigger.h"
 #include "game/missions/bridgeUtils.h"
+#include "game/missions/cnController.h"
+#include "game/missions/cutsceneController.h"
+#include "game/missions/cutscene_1.h"
 #include "game/missions/cutscene_camOnly.h"
+#include "game/missions/directionArrowMod.h"
+#include "game/missions/distanceNavBar.h"
+#include "game/missions/dogFollowCamera.h"
+#include "game/missions/dogMouthAttack.h"
+#include "game/missions/dogScript.h"
+#include "game/missions/doghelthbar.h"
+#include "game/missions/lookAtScript.h"
+#include "game/missions/lookAtTargetZ.h"
 #include "game/missions/moduleAfterEffects.h"
+#include "game/missions/portalScript.h"
+#include "game/missions/portalsPlayer.h"
 
 #include "engine/core/TypeRegistry.h"
 
 namespace game {
 
 void registerMissionTypes(engine::TypeRegistry& types) {
-    types.add<cutscene_camOnly>("cutscene_camOnly");
+    // Mission hub and its modules.
     types.add<bridgeUtils>("bridgeUtils");
+    types.add<distanceNavBar>("distanceNavBar");
+    types.add<directionArrowMod>("directionArrowMod");
+    types.add<lookAtScript>("lookAtScript");
+    types.add<lookAtTargetZ>("lookAtTargetZ");
+    types.add<cutscene_camOnly>("cutscene_camOnly");
+    types.add<cutsceneController>("cutsceneController");
+    types.add<cutscene_1>("cutscene_1");
     types.add<moduleAfterEffects>("moduleAfterEffects");
+    types.add<BombDiffuse>("BombDiffuse");
+    types.add<aidBoxModule>("aidBoxModule");
+    types.add<anyTrigger>("anyTrigger");
+    types.add<portalScript>("portalScript");
+    types.add<portalsPlayer>("portalsPlayer");
+    // Mode controller and level table.
+    types.add<LevelDesignerPr>("LevelDesignerPr");
+    types.add<RuvakGame>("RuvakGame");
+    types.add<RuvakLevel>("RuvakLevel");
+    // The dog.
+    types.add<Character_Controller>("Character_Controller");
+    types.add<cnController>("cnController");
+    types.add<dogScript>("dogScript");
+    types.add<animAttack>("animAttack");
+    types.add<dogMouthAttack>("dogMouthAttack");
+    types.add<doghelthbar>("doghelthbar");
+    types.add<dogFollowCamera>("dogFollowCamera");
 }
 
 } // namespace game

@@ -438,25 +438,28 @@ TEST(InputSettings, InstallReadsTheEnginesSettingsFile) {
         "application": {"identifier": "com.k9patrol.game", "version": "1"},
         "input": {"buttons": {"Jump": {"keys": ["K"]}, "bark": {"keys": ["B"]}}}
     })");
-    engine::CaptureSink log;
-    engine::Engine engine;
-    engine::Settings::install(engine, dir);
-    InputSystem& input = InputSystem::install(engine);
-    input.keyEvent(KeyCode::K, true);
-    input.keyEvent(KeyCode::B, true);
-    input.keyEvent(KeyCode::Space, true);
-    engine.step(0.1);
-    EXPECT_TRUE(Input::getButtonDown("Jump"));
-    EXPECT_TRUE(Input::getButtonDown("bark"));
-    // Names the file leaves out stay known, with no sources.
-    EXPECT_FALSE(Input::getButton("fly"));
-    EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
-    EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.text();
+    {
+        engine::CaptureSink log;
+        engine::Engine engine;
+        engine::Settings::install(engine, dir);
+        InputSystem& input = InputSystem::install(engine);
+        input.keyEvent(KeyCode::K, true);
+        input.keyEvent(KeyCode::B, true);
+        input.keyEvent(KeyCode::Space, true);
+        engine.step(0.1);
+        EXPECT_TRUE(Input::getButtonDown("Jump"));
+        EXPECT_TRUE(Input::getButtonDown("bark"));
+        // Names the file leaves out stay known, with no sources.
+        EXPECT_FALSE(Input::getButton("fly"));
+        EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+        EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.text();
+    }
 
     writeFile(dir / "settings.json", R"({
         "application": {"identifier": "com.k9patrol.game", "version": "1"},
         "input": {"buttons": {"Jump": {"keys": ["Spacebar"]}}}
     })");
+    engine::Engine engine;
     engine::Settings::install(engine, dir);
     try {
         InputSystem::install(engine);

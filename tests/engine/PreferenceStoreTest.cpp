@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -570,21 +571,275 @@ TEST_F(PreferenceStoreTest, WithoutAUsableFolderValuesLiveInMemoryAndEachWriteSa
     EXPECT_EQ(readBytes(dir / "blocker"), "a file where the folder should be");
 }
 
-TEST_F(PreferenceStoreTest, AReadOnlyFolderKeepsTheFileAndReportsEachWrite) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
+// Unkind disks ---------------------------------------------------------------------------------------
+
+// Runs `body` where the test's folder cannot be written: as the user "nobody" in a forked child when
+// this runs as root (root writes into read-only folders), else in this process. `body` returns what
+// went wrong, empty when nothing did.
+void withoutWriteRights(const fs::path& dir, const std::function<std::string()>& body) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    if (::geteuid() != 0) {
+        const std::string problem = body();
+        EXPECT_EQ(problem, "");
+        return;
     }
+    // The child must reach the folder: every folder above it must let others through.
+    for (fs::path up = dir.parent_path(); !up.empty() && up != up.root_path(); up = up.parent_path()) {
+        if ((fs::status(up).permissions() & fs::perms::others_exec) == fs::perms::none) {
+            GTEST_SKIP() << up << " is closed to other users, so no unprivileged user can reach the test folder";
+        }
+    }
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0) << std::strerror(errno);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        ::close(ends[0]);
+        std::string problem;
+        constexpr uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            problem = std::string("skip: cannot drop to the user nobody: ") + std::strerror(errno);
+        } else {
+            problem = body();
+        }
+        [[maybe_unused]] const auto written = ::write(ends[1], problem.data(), problem.size());
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string problem;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+        problem.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged child did not finish";
+    if (problem.starts_with("skip: ")) {
+        GTEST_SKIP() << problem.substr(6);
+    }
+    EXPECT_EQ(problem, "");
+}
+
+TEST_F(PreferenceStoreTest, AReadOnlyFolderLoadsTheSavedProgressAndKeepsThisRunsChangesInMemory) {
     makeStoreWith(file, 3);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     {
         PreferenceStore store(file);
-        store.setInt("coins", 3);
-        EXPECT_EQ(store.getInt("coins"), 3);
-        EXPECT_GE(log.count(LogLevel::Error), 1) << log.text();
+        store.setInt("coins", 250);
     }
-    fs::permissions(dir, fs::perms::owner_all);
+    const std::string before = readBytes(file);
+    withoutWriteRights(dir, [this] {
+        std::string problems;
+        const auto check = [&problems](bool ok, const std::string& what) {
+            if (!ok) {
+                problems += what + "\n";
+            }
+        };
+        PreferenceStore store(file);
+        check(store.getInt("coins") == 250, "the saved coins were not loaded");
+        check(store.getString("old2") == std::string(100, 'v'), "the saved strings were not loaded");
+        check(!store.readOnlyReason().empty(), "no reason was given");
+        check(log.count(LogLevel::Warning, "is read-only for this user. The saved progress was loaded (4 values)") == 1,
+              "no plain warning at open: " + log.text());
+        check(!log.contains("not an error"), "the message is SQLite's: " + log.text());
+        store.setInt("coins", 300);
+        store.setString("name", "Rex");
+        store.deleteKey("old0");
+        check(store.getInt("coins") == 300 && store.getString("name") == "Rex" && !store.hasKey("old0"),
+              "this run's changes do not read back");
+        check(log.count(LogLevel::Error, "cannot save preference \"coins\"") == 1 && log.count(LogLevel::Error) == 1,
+              "the unsaved changes are not reported exactly once: " + log.text());
+        check(!store.save(), "save() claims the changes are in the file");
+        return problems;
+    });
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(readBytes(file), before);
     PreferenceStore again(file);
-    EXPECT_EQ(again.getString("old0"), std::string(100, 'v'));
+    EXPECT_EQ(again.getInt("coins"), 250);
+    EXPECT_TRUE(again.hasKey("old0"));
+}
+
+// A disk that fills up under the store, injected below SQLite: writes to the chosen files fail as a
+// full disk fails them (SQLITE_FULL from a write, ENOSPC from growing the shared-memory index).
+class FullDisk {
+public:
+    enum class Refuse { Nothing, Everything, TheStoreItself };
+
+    FullDisk() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "k9-full-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &FullDisk::open;
+        vfs_.xGetLastError = [](sqlite3_vfs* v, int n, char* out) {
+            auto* self = static_cast<FullDisk*>(v->pAppData);
+            return self->failed_ ? ENOSPC : self->real_->xGetLastError(self->real_, n, out);
+        };
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FullDisk() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    void refuse(Refuse what) {
+        refuse_ = what;
+        failed_ = false;
+    }
+
+private:
+    struct File {
+        sqlite3_file base;
+        FullDisk* disk;
+        bool mainDb;
+        sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+
+    static File* of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+    bool refuses(const File* f) {
+        const bool no = refuse_ == Refuse::Everything || (refuse_ == Refuse::TheStoreItself && f->mainDb);
+        failed_ = failed_ || no;
+        return no;
+    }
+
+    static int open(sqlite3_vfs* v, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* self = static_cast<FullDisk*>(v->pAppData);
+        File* file = of(f);
+        file->disk = self;
+        file->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+        const int rc = self->real_->xOpen(self->real_, name, file->real(), flags, outFlags);
+        file->base.pMethods = rc == SQLITE_OK ? &self->methodsFor(file->real()->pMethods) : nullptr;
+        return rc;
+    }
+
+    const sqlite3_io_methods& methodsFor(const sqlite3_io_methods* real) {
+        realMethods_ = real;
+        methods_ = *real;
+        methods_.xClose = [](sqlite3_file* f) { return of(f)->real()->pMethods->xClose(of(f)->real()); };
+        methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+            return of(f)->real()->pMethods->xRead(of(f)->real(), b, n, o);
+        };
+        methods_.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+            return of(f)->disk->refuses(of(f)) ? SQLITE_FULL : of(f)->real()->pMethods->xWrite(of(f)->real(), b, n, o);
+        };
+        methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+            return of(f)->real()->pMethods->xTruncate(of(f)->real(), n);
+        };
+        methods_.xSync = [](sqlite3_file* f, int flags) { return of(f)->real()->pMethods->xSync(of(f)->real(), flags); };
+        methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
+            return of(f)->real()->pMethods->xFileSize(of(f)->real(), n);
+        };
+        methods_.xLock = [](sqlite3_file* f, int l) { return of(f)->real()->pMethods->xLock(of(f)->real(), l); };
+        methods_.xUnlock = [](sqlite3_file* f, int l) { return of(f)->real()->pMethods->xUnlock(of(f)->real(), l); };
+        methods_.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+            return of(f)->real()->pMethods->xCheckReservedLock(of(f)->real(), out);
+        };
+        methods_.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+            return of(f)->real()->pMethods->xFileControl(of(f)->real(), op, arg);
+        };
+        methods_.xSectorSize = [](sqlite3_file* f) { return of(f)->real()->pMethods->xSectorSize(of(f)->real()); };
+        methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return of(f)->real()->pMethods->xDeviceCharacteristics(of(f)->real());
+        };
+        methods_.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            // A fresh index is made by growing its file, which a full disk refuses.
+            if (extend && of(f)->disk->refuse_ == Refuse::Everything) {
+                of(f)->disk->failed_ = true;
+                return SQLITE_IOERR_SHMSIZE;
+            }
+            return of(f)->real()->pMethods->xShmMap(of(f)->real(), page, size, extend, out);
+        };
+        methods_.xShmLock = [](sqlite3_file* f, int o, int n, int flags) {
+            return of(f)->real()->pMethods->xShmLock(of(f)->real(), o, n, flags);
+        };
+        methods_.xShmBarrier = [](sqlite3_file* f) { of(f)->real()->pMethods->xShmBarrier(of(f)->real()); };
+        methods_.xShmUnmap = [](sqlite3_file* f, int drop) {
+            return of(f)->real()->pMethods->xShmUnmap(of(f)->real(), drop);
+        };
+        methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+            return of(f)->real()->pMethods->xFetch(of(f)->real(), o, n, out);
+        };
+        methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+            return of(f)->real()->pMethods->xUnfetch(of(f)->real(), o, p);
+        };
+        return methods_;
+    }
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    const sqlite3_io_methods* realMethods_ = nullptr;
+    sqlite3_io_methods methods_{};
+    Refuse refuse_ = Refuse::Nothing;
+    bool failed_ = false;
+};
+
+TEST_F(PreferenceStoreTest, AFullDiskLoadsTheSavedProgressAndFailsOnlyTheWrites) {
+    makeStoreWith(file, 2);
+    {
+        PreferenceStore store(file);
+        store.setInt("coins", 250);
+    }
+    FullDisk disk;
+    disk.refuse(FullDisk::Refuse::Everything);
+    {
+        PreferenceStore store(file);
+        EXPECT_EQ(store.getInt("coins"), 250);
+        EXPECT_EQ(store.readOnlyReason(), "the disk is full");
+        EXPECT_EQ(log.count(LogLevel::Warning, "cannot be written: the disk is full. The saved progress was loaded"), 1)
+            << log.text();
+        EXPECT_FALSE(log.contains("disk I/O error")) << log.text();
+        store.setInt("coins", 260);
+        store.setInt("coins", 270);
+        EXPECT_EQ(store.getInt("coins"), 270);
+        EXPECT_EQ(log.count(LogLevel::Error, "cannot save preference \"coins\"") , 1) << log.text();
+    }
+    EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
+    disk.refuse(FullDisk::Refuse::Nothing);
+    EXPECT_EQ(PreferenceStore(file).getInt("coins"), 250);
+}
+
+TEST_F(PreferenceStoreTest, ANearlyFullDiskThatRefusesTheFoldAtQuitSaysSoAndTheNextStartFoldsIt) {
+    makeStoreWith(file, 1);
+    FullDisk disk;
+    {
+        PreferenceStore store(file);
+        // The changes reach the -wal file; folding them into the store itself needs room it lacks.
+        disk.refuse(FullDisk::Refuse::TheStoreItself);
+        store.setInt("coins", 250);
+        EXPECT_EQ(log.count(LogLevel::Error), 0) << log.text();
+    }
+    EXPECT_EQ(log.count(LogLevel::Warning, "cannot fold this run's changes into " + file.string() +
+                                                " at quit: the disk is full; they are safe in " + file.string() +
+                                                "-wal"),
+              1)
+        << log.text();
+    EXPECT_TRUE(fs::exists(file.string() + "-wal"));
+    disk.refuse(FullDisk::Refuse::Nothing);
+    {
+        PreferenceStore store(file);
+        EXPECT_EQ(store.getInt("coins"), 250);
+    }
+    EXPECT_FALSE(fs::exists(file.string() + "-wal")) << "folded at the next quit";
+    EXPECT_EQ(RawDb(file).text("SELECT value FROM prefs WHERE key = 'coins'"), "250");
+}
+
+TEST_F(PreferenceStoreTest, ASaveThatFailsAtQuitAndAgainAtCloseIsReportedOnce) {
+    FullDisk disk;
+    {
+        engine::Engine engine(engine::EngineConfig{.userDataDir = dir});
+        PreferenceStore& store = PreferenceStore::install(engine);
+        disk.refuse(FullDisk::Refuse::Everything);
+        store.setInt("coins", 5);
+        engine.shutdown();
+    }
+    EXPECT_EQ(log.count(LogLevel::Error, "cannot save the preferences to " + (dir / "prefs.db").string() +
+                                              ": the disk is full"),
+              1)
+        << log.text();
 }
 
 // Other processes --------------------------------------------------------------------------------------

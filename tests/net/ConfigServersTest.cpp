@@ -1,11 +1,15 @@
 #include "engine/core/Engine.h"
 #include "engine/data/Settings.h"
 #include "engine/platform/ConfigServers.h"
+#include "engine/platform/HttpClient.h"
 
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,9 @@ TEST(ConfigServers, SectionIsReadStrictly) {
         {R"({"timeoutSeconds": 0})", "timeoutSeconds"},
         {R"({"timeoutSeconds": "10"})", "timeoutSeconds"},
         {R"({"maxDocumentBytes": -1})", "maxDocumentBytes"},
+        {R"({"caFile": "/etc/ssl/studio.pem"})", ""},
+        {R"({"caFile": ""})", "configServers.caFile: expected the path of a PEM file"},
+        {R"({"caFile": 3})", "configServers.caFile: expected the path of a PEM file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -71,6 +78,23 @@ TEST(ConfigServers, SectionIsReadStrictly) {
             EXPECT_TRUE(what.starts_with("settings.json: ")) << what;
             EXPECT_NE(what.find(c.error), std::string::npos) << what;
         }
+    }
+}
+
+TEST(ConfigServers, TheCaFileIsReadBesideTheSettingsAndAnUnusableOneStopsTheStart) {
+    EXPECT_EQ(ConfigServers::fromJson(Json::parse(R"({"caFile": "certs/ca.pem"})"), "/games/k9/settings.json").caFile(),
+              "/games/k9/certs/ca.pem");
+    engine::Engine engine(engine::EngineConfig{});
+    engine::HttpClient::install(engine);
+    Json shipped = Json::parse(std::ifstream(std::filesystem::path(K9_SOURCE_DIR) / "data/settings.json"));
+    shipped["configServers"]["caFile"] = "/nonexistent/ca.pem";
+    engine.setService(std::make_unique<engine::Settings>(engine::Settings::fromJson(shipped, "settings.json")));
+    try {
+        ConfigServers::install(engine);
+        ADD_FAILURE() << "a missing authority file was accepted";
+    } catch (const engine::LoadError& e) {
+        EXPECT_STREQ(e.what(),
+                     "settings.json: configServers.caFile: cannot read the certificate authority file /nonexistent/ca.pem");
     }
 }
 

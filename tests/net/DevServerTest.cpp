@@ -41,6 +41,21 @@ private:
     int port_ = 0;
 };
 
+TEST(DevServer, ATakenPortIsAnErrorNotASecondListener) {
+    DevServer first(site, FaultPlan{});
+    const int port = first.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread serving([&first] { first.listen(); });
+    while (!first.running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DevServer second(site, FaultPlan{});
+    EXPECT_EQ(second.bind("127.0.0.1", port), -1) << "two servers on port " << port;
+    EXPECT_NE(DevServer::whyNotBound("127.0.0.1", port).find("the port is taken"), std::string::npos);
+    first.stop();
+    serving.join();
+}
+
 TEST(DevServer, ServesOnlyTheSdkTreesOfItsFolder) {
     const DevServer server(site, {});
     struct Case {

@@ -1,6 +1,13 @@
 #include "tools/devserver/DevServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -57,6 +64,12 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 DevServer::DevServer(std::filesystem::path site, FaultPlan plan) : site_(std::move(site)), plan_(std::move(plan)) {
     server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     server_.set_keep_alive_max_count(20);
+    // The library's default also sets SO_REUSEPORT, which lets a second server bind the same port and
+    // the kernel split the game's requests between the two: a taken port must be an error.
+    server_.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 }
 
 DevServer::~DevServer() {
@@ -68,6 +81,30 @@ int DevServer::bind(const std::string& host, int port) {
         return server_.bind_to_any_port(host);
     }
     return server_.bind_to_port(host, port) ? port : -1;
+}
+
+std::string DevServer::whyNotBound(const std::string& host, int port) {
+    // The library keeps the reason to itself; one bind of our own asks the kernel again.
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) {
+        return "not an IPv4 address";
+    }
+    const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0) {
+        return std::strerror(errno);
+    }
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    std::string why = "it could not be bound";
+    if (::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        why = errno == EADDRINUSE ? "the port is taken (another server listens there; stop it or pick another "
+                                    "--port)"
+                                  : std::strerror(errno);
+    }
+    ::close(sock);
+    return why;
 }
 
 void DevServer::listen() {

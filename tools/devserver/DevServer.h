@@ -31,6 +31,8 @@ public:
 
     // 0 picks a free port; returns the port, or -1 when the address cannot be bound.
     int bind(const std::string& host, int port);
+    // After a failed bind: why, in words (a taken port says so).
+    static std::string whyNotBound(const std::string& host, int port);
     // Serves until stop(); blocks.
     void listen();
     void stop();

@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     server.setLog([](const std::string& line) { std::cout << line << std::endl; });
     const int bound = server.bind(host, port);
     if (bound < 0) {
-        return fail("cannot listen on " + host + ":" + std::to_string(port));
+        return fail("cannot listen on " + host + ":" + std::to_string(port) + ": " +
+                    devserver::DevServer::whyNotBound(host, port));
     }
     running = &server;
     std::signal(SIGINT, onSignal);

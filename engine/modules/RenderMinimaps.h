@@ -6,8 +6,8 @@
 
 #include <vector>
 
-namespace app {
+namespace engine {
 
-std::vector<engine::MinimapView> collectMinimaps();
+std::vector<MinimapView> collectMinimaps();
 
-} // namespace app
+} // namespace engine

@@ -1,15 +1,15 @@
-#include "app/RenderMinimaps.h"
+#include "engine/modules/RenderMinimaps.h"
 
 #include "engine/core/Transform.h"
 #include "engine/vehicles/MapMarker.h"
 #include "engine/vehicles/Minimap.h"
 
-namespace app {
+namespace engine {
 
-std::vector<engine::MinimapView> collectMinimaps() {
-    std::vector<engine::MinimapView> out;
-    for (engine::Minimap* m : engine::Minimap::shownMinimaps()) {
-        engine::MinimapView v;
+std::vector<MinimapView> collectMinimaps() {
+    std::vector<MinimapView> out;
+    for (Minimap* m : Minimap::shownMinimaps()) {
+        MinimapView v;
         // The minimap keeps its own transform above the view's centre, looking down with map-up as its up.
         v.position = m->transform().position();
         v.rotation = m->transform().rotation();
@@ -20,7 +20,7 @@ std::vector<engine::MinimapView> collectMinimaps() {
         if (v.screenRect.width < 1 || v.screenRect.height < 1) {
             continue;
         }
-        for (const engine::MinimapMarkerPlacement& p : m->visibleMarkers()) {
+        for (const MinimapMarkerPlacement& p : m->visibleMarkers()) {
             v.markers.push_back({p.screen, p.sizePixels, p.color, p.rotationDegrees, p.icon});
         }
         out.push_back(std::move(v));
@@ -28,4 +28,4 @@ std::vector<engine::MinimapView> collectMinimaps() {
     return out;
 }
 
-} // namespace app
+} // namespace engine

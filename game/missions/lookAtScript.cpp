@@ -1,0 +1,11 @@
+#include "game/missions/lookAtScript.h"
+
+namespace game {
+
+void lookAtScript::update() {
+    if (target) {
+        transform().lookAt(*target);
+    }
+}
+
+} // namespace game
