@@ -66,7 +66,8 @@ void Renderer::Impl::appendMesh(const MeshPart& part, const glm::mat4& world, co
             int total = 0;
             for (std::size_t k = 0; k < 4; ++k) {
                 sv.joints[k] = static_cast<std::uint16_t>(paletteBase + w.joints[k]);
-                sv.weights[k] = static_cast<std::uint8_t>(std::lround(std::clamp(w.weights[k], 0.0f, 1.0f) * 255));
+                sv.weights[k] =
+                    static_cast<std::uint8_t>(std::lround(std::clamp(w.weights[k], 0.0f, 1.0f) * 255));
                 total += sv.weights[k];
             }
             // Rounding must not lose the vertex (weights summing under one half read as static).
@@ -189,8 +190,9 @@ void Renderer::Impl::batchScene(const Frame& f, Engine& engine) {
                 }
                 ++stats->meshRenderers;
                 const glm::mat4 world = worldMatrix(mr->transform());
-                forEachPart(*mr->mesh(), mr->hasMaterial() ? &mr->drawMaterial() : nullptr,
-                            [&](const MeshPart& part) { add(*go, part, mr->color(), mr->castShadows(), world, -1); });
+                forEachPart(
+                    *mr->mesh(), mr->hasMaterial() ? &mr->drawMaterial() : nullptr,
+                    [&](const MeshPart& part) { add(*go, part, mr->color(), mr->castShadows(), world, -1); });
             } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(&c)) {
                 if (!sk->isActiveAndEnabled() || !sk->usable() || sk->mesh()->indices().empty()) {
                     continue;
@@ -220,8 +222,14 @@ void Renderer::Impl::batchScene(const Frame& f, Engine& engine) {
                     tex = spriteTexture(sr->sprite()->name());
                     tex = tex ? tex : whiteTexture;
                 }
-                Item item{tex, false, {}, glm::mat4(1), sr->color(), -1,
-                          Vector3::distance(go->transform().position(), f.eye), sr};
+                Item item{tex,
+                          false,
+                          {},
+                          glm::mat4(1),
+                          sr->color(),
+                          -1,
+                          Vector3::distance(go->transform().position(), f.eye),
+                          sr};
                 blended.push_back(item);
             }
         }
@@ -280,8 +288,8 @@ void Renderer::Impl::uploadScene() {
                  indices.data(), GL_STREAM_DRAW);
     if (!palette.empty()) {
         glBindBuffer(GL_TEXTURE_BUFFER, jointBuffer);
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(palette.size() * sizeof(float)), palette.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(palette.size() * sizeof(float)),
+                     palette.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_TEXTURE_BUFFER, 0);
     }
     // The palette sits on unit 2 for the scene and shadow passes.

@@ -10,19 +10,19 @@ namespace {
 
 // Skinned vertices come in model space with up to four joints (indices into this frame's palette,
 // three rows of a 3x4 matrix each); static ones come in world space with no weight.
-#define K9_SKINNING \
-    "layout(location = 5) in uvec4 aJoints;\n" \
-    "layout(location = 6) in vec4 aWeights;\n" \
-    "uniform samplerBuffer uJoints;\n" \
-    "mat4 jointMatrix(uint j) {\n" \
-    "    int b = int(j) * 3;\n" \
-    "    return transpose(mat4(texelFetch(uJoints, b), texelFetch(uJoints, b + 1),\n" \
-    "                          texelFetch(uJoints, b + 2), vec4(0.0, 0.0, 0.0, 1.0)));\n" \
-    "}\n" \
-    "mat4 skinMatrix() {\n" \
-    "    return aWeights.x * jointMatrix(aJoints.x) + aWeights.y * jointMatrix(aJoints.y) +\n" \
-    "           aWeights.z * jointMatrix(aJoints.z) + aWeights.w * jointMatrix(aJoints.w);\n" \
-    "}\n" \
+#define K9_SKINNING                                                                                          \
+    "layout(location = 5) in uvec4 aJoints;\n"                                                               \
+    "layout(location = 6) in vec4 aWeights;\n"                                                               \
+    "uniform samplerBuffer uJoints;\n"                                                                       \
+    "mat4 jointMatrix(uint j) {\n"                                                                           \
+    "    int b = int(j) * 3;\n"                                                                              \
+    "    return transpose(mat4(texelFetch(uJoints, b), texelFetch(uJoints, b + 1),\n"                        \
+    "                          texelFetch(uJoints, b + 2), vec4(0.0, 0.0, 0.0, 1.0)));\n"                    \
+    "}\n"                                                                                                    \
+    "mat4 skinMatrix() {\n"                                                                                  \
+    "    return aWeights.x * jointMatrix(aJoints.x) + aWeights.y * jointMatrix(aJoints.y) +\n"               \
+    "           aWeights.z * jointMatrix(aJoints.z) + aWeights.w * jointMatrix(aJoints.w);\n"                \
+    "}\n"                                                                                                    \
     "bool skinned() { return aWeights.x + aWeights.y + aWeights.z + aWeights.w > 0.5; }\n"
 
 const char* const SceneVs = "#version 330 core\n" K9_SKINNING R"(
@@ -313,7 +313,8 @@ void Renderer::Impl::createVertexArrays() {
 }
 
 void Renderer::Impl::deletePrograms() {
-    const GLuint buffers[] = {sceneVbo, sceneIbo, skinVbo, jointBuffer, particleVbo, particleIbo, uiVbo, uiIbo};
+    const GLuint buffers[] = {sceneVbo,    sceneIbo,    skinVbo, jointBuffer,
+                              particleVbo, particleIbo, uiVbo,   uiIbo};
     glDeleteBuffers(8, buffers);
     glDeleteTextures(1, &jointTexture);
     const GLuint vaos[] = {sceneVao, particleVao, uiVao, emptyVao};

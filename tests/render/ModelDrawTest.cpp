@@ -5,6 +5,7 @@
 #include "GlbFixture.h"
 
 #include "app/AppTypes.h"
+#include "app/demo/ModelGallery.h"
 #include "engine/anim/AnimSystem.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -45,7 +47,9 @@ struct Frame {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
-    const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
 };
 
 // Pixels that differ by more than `tolerance` in any channel.
@@ -68,7 +72,9 @@ int drawnIn(const Frame& f, int x0, int y0, int x1, int y1, const std::uint8_t* 
     for (int y = std::max(y0, 0); y < std::min(y1, f.height); ++y) {
         for (int x = std::max(x0, 0); x < std::min(x1, f.width); ++x) {
             const std::uint8_t* p = f.at(x, y);
-            n += std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 24;
+            n += std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) +
+                     std::abs(p[2] - background[2]) >
+                 24;
         }
     }
     return n;
@@ -87,7 +93,8 @@ public:
         app::registerAppTypes(engine_->types());
         engine::registerRenderAssets(engine_->assets(), content);
         engine::SceneLoader::install(*engine_, content);
-        render_ = &engine::RenderSystem::install(*engine_, {.width = width, .height = height, .hidden = true});
+        render_ =
+            &engine::RenderSystem::install(*engine_, {.width = width, .height = height, .hidden = true});
         if (auto error = engine_->loadSceneNow(scene)) {
             ADD_FAILURE() << *error;
         }
@@ -179,22 +186,28 @@ TEST(ModelDraw, TheGalleryDrawsEveryModelAboveItsLabel) {
     }
     ASSERT_FALSE(files.empty());
     Drawn d(content, 93, 1280, 720);
-    d.frames(3);
-    const Frame f = d.frame();
-    const std::uint8_t* background = f.at(2, 2);
+    d.frames(2);
+    auto* gallery = engine::findObjectOfType<app::ModelGallery>();
+    ASSERT_TRUE(gallery);
     std::set<std::string> labelled;
-    for (engine::Text* label : engine::findObjectsOfType<engine::Text>()) {
-        const std::string& model = label->gameObject().name();
-        if (!label->isActiveAndEnabled() || model.rfind("Label ", 0) != 0) {
-            continue;
+    for (int page = 0; page < gallery->pageCount(); ++page) {
+        gallery->showPage(page);
+        d.frames(2);
+        const Frame f = d.frame();
+        const std::uint8_t* background = f.at(640, 60); // the backdrop, under the title bar
+        for (engine::Text* label : engine::findObjectsOfType<engine::Text>()) {
+            const std::string& object = label->gameObject().name();
+            if (!label->isActiveAndEnabled() || object.rfind("Label ", 0) != 0) {
+                continue;
+            }
+            const std::string name = object.substr(6);
+            labelled.insert(name);
+            const engine::Rect r = label->rectTransform()->screenRect();
+            // The model stands on its turntable in the column above its label.
+            const int drawn = drawnIn(f, static_cast<int>(r.x), static_cast<int>(r.y - r.width * 0.8f),
+                                      static_cast<int>(r.x + r.width), static_cast<int>(r.y), background);
+            EXPECT_GT(drawn, 400) << name << " (page " << page + 1 << ") draws little above its label";
         }
-        const std::string name = model.substr(6);
-        labelled.insert(name);
-        const engine::Rect r = label->rectTransform()->screenRect();
-        // The model stands on its turntable in the column above the label.
-        const int drawn = drawnIn(f, static_cast<int>(r.x), static_cast<int>(r.y - r.width),
-                                  static_cast<int>(r.x + r.width), static_cast<int>(r.y), background);
-        EXPECT_GT(drawn, 150) << name << " draws nothing above its label";
     }
     for (const std::string& name : files) {
         EXPECT_TRUE(labelled.contains(name)) << name << " is not in the gallery";

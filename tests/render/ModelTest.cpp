@@ -233,14 +233,13 @@ protected:
         app::registerAppTypes(engine_->types());
         engine::AnimSystem::install(*engine_, dir_);
         engine::registerRenderAssets(engine_->assets(), dir_);
-        loader_ = &engine::SceneLoader::install(*engine_, dir_);
     }
     void TearDown() override { engine_->shutdown(); }
 
     void scene(const std::string& objects) {
         write(dir_ / "scenes" / "05-models.json", R"({"objects": [)" + objects + "]}");
-        // The loader lists scene files when it is made.
-        loader_ = &engine::SceneLoader::install(*engine_, dir_);
+        // The loader lists the scene files when it is installed.
+        engine::SceneLoader::install(*engine_, dir_);
         if (auto error = engine_->loadSceneNow(5)) {
             FAIL() << *error;
         }
@@ -248,7 +247,6 @@ protected:
 
     fs::path dir_;
     std::unique_ptr<engine::Engine> engine_;
-    engine::SceneLoader* loader_ = nullptr;
 };
 
 TEST_F(ModelScene, AModelIsPlacedLikeAPrefabWithItsNodesAsObjects) {
@@ -329,6 +327,7 @@ TEST_F(ModelScene, ABrokenModelNamesTheFileInTheSceneError) {
     bytes[0] = 'X';
     write(dir_ / "models" / "broken.glb", bytes);
     write(dir_ / "scenes" / "05-models.json", std::string(R"({"objects": [{"prefab": "broken"}]})"));
+    write(dir_ / "scenes" / "06-missing.json", std::string(R"({"objects": [{"prefab": "nothing"}]})"));
     engine::SceneLoader::install(*engine_, dir_);
     const auto error = engine_->loadSceneNow(5);
     ASSERT_TRUE(error);
@@ -337,9 +336,7 @@ TEST_F(ModelScene, ABrokenModelNamesTheFileInTheSceneError) {
     // Not cached as loaded: asking again gives the same error.
     EXPECT_THROW(engine_->assets().find("model", "broken"), engine::LoadError);
     // And a name that is neither a prefab nor a model says both.
-    write(dir_ / "scenes" / "05-models.json", std::string(R"({"objects": [{"prefab": "nothing"}]})"));
-    engine::SceneLoader::install(*engine_, dir_);
-    const auto missing = engine_->loadSceneNow(5);
+    const auto missing = engine_->loadSceneNow(6);
     ASSERT_TRUE(missing);
     EXPECT_NE(missing->find("or a model of that name"), std::string::npos) << *missing;
 }
