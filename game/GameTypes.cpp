@@ -7,6 +7,7 @@
 #include "game/economy/EconomyTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/modes/ModeTypes.h"
+#include "game/util/UtilTypes.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -20,6 +21,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     registerMissionTypes(types);
     registerModeTypes(types);
     registerCrossPromoTypes(types);
+    registerUtilTypes(types);
 }
 
 } // namespace game

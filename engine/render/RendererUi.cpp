@@ -40,6 +40,7 @@ void Renderer::Impl::uiRect(GLuint tex, const Rect& s, const Rect& uv, const Col
 }
 
 void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
+    dropUnusedRuntimeSprites();
     const UiSystem* ui = UiSystem::current();
     if (!ui) {
         return;
@@ -74,7 +75,10 @@ void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
         GLuint tex = atlasTexture;
         Rect uv = whiteUv;
         const auto* image = dynamic_cast<const Image*>(item.graphic);
-        if (image && image->activeSprite()) {
+        if (image && image->activeSprite() && image->activeSprite()->texture()) {
+            tex = runtimeSpriteTexture(image->activeSprite()->texture());
+            uv = Rect(0, 0, 1, 1);
+        } else if (image && image->activeSprite()) {
             if (const GLuint t = spriteTexture(image->activeSprite()->name())) {
                 tex = t;
                 uv = Rect(0, 0, 1, 1);

@@ -96,6 +96,16 @@ bool playerPrefz::deductCash(int amount) {
     return true;
 }
 
+bool playerPrefz::deductCashAndUnlock(int amount, const std::string& unlockKey) {
+    const int cash = getCash();
+    if (amount > cash) {
+        return false;
+    }
+    const auto left = static_cast<int>(static_cast<unsigned int>(static_cast<long long>(cash) - amount));
+    Preferences::setInts({{CASH, left}, {unlockKey, Unlocked}});
+    return true;
+}
+
 int playerPrefz::getSession(int mode) {
     return Preferences::getInt(key(Sessions, mode));
 }

@@ -16,6 +16,8 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Texture.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,6 +169,34 @@ TEST(RenderTexture, DecodesOnlyTheFormatItsHeaderWasCheckedAs) {
     } catch (const LoadError& e) {
         EXPECT_NE(std::string(e.what()).find("svg.jpg: cannot decode the picture"), std::string::npos)
             << e.what();
+    }
+}
+
+// A 64 x 32 JPEG made here, in memory.
+std::vector<std::uint8_t> smallJpeg() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 80, 40));
+    std::vector<std::uint8_t> out(1 << 16);
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+    IMG_SaveJPG_RW(surface, rw, 0, 90);
+    out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+TEST(RenderTexture, CutJpegAndPicturesOverTheCallersPixelLimitAreRefused) {
+    const std::vector<std::uint8_t> whole = smallJpeg();
+    EXPECT_EQ(engine::Texture::decode(whole, "J", "whole.jpg")->width(), 64);
+    // The decoder would grey out the missing part without a word.
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3));
+    EXPECT_THROW(engine::Texture::decode(cut, "J", "cut.jpg"), LoadError);
+    EXPECT_EQ(engine::Texture::decode(whole, "J", "fits.jpg", 64 * 32)->height(), 32);
+    try {
+        engine::Texture::decode(whole, "J", "big.jpg", 64 * 32 - 1);
+        ADD_FAILURE() << "a picture over the pixel limit was decoded";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("big.jpg: picture size 64x32"), std::string::npos) << e.what();
     }
 }
 

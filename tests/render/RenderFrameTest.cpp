@@ -260,9 +260,6 @@ TEST(RenderSandbox, FilledImagesCoverTheirFillAmountOfTheRectangle) {
 }
 
 TEST(RenderSandbox, MinimapShowsTheTopDownViewWithTheCharactersMarkerInTheMiddle) {
-#if !K9_HAVE_MINIMAP
-    GTEST_SKIP() << "built without the vehicles module";
-#endif
     Sandbox s(true);
     s.frames(3);
     const engine::Rect map = s.rectOf("HUD/Map Frame/Map");
