@@ -63,10 +63,14 @@ void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
             if (px < 1) {
                 continue;
             }
+            const int minPx =
+                text->bestFit()
+                    ? std::max(1, static_cast<int>(std::lround(static_cast<float>(text->bestFitMinSize()) * scale)))
+                    : 0;
             const GlyphAtlas::Layout lay =
                 glyphs.layout(text->font(), std::min(px, GlyphAtlas::MaxPixelSize), text->text(), s,
                               {text->alignment(), text->horizontalOverflow() == HorizontalWrap::Wrap,
-                               text->verticalOverflow() == VerticalWrap::Truncate});
+                               text->verticalOverflow() == VerticalWrap::Truncate, minPx});
             for (const GlyphAtlas::Quad& q : lay.quads) {
                 uiRect(atlasTexture, q.screen, q.uv, item.color);
             }

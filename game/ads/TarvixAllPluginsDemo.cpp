@@ -19,6 +19,10 @@ RezidaDuvManager* ads() {
 } // namespace
 
 void TarvixAllPluginsDemo::start() {
+    // The saved coins show from the start, not only after the next reward.
+    if (totalCoins) {
+        totalCoins->setText("Total Coins: " + std::to_string(engine::Preferences::getInt(TotalCoinsKey, 0)));
+    }
     if (CrossPromoBanner::Instance && CrossPromoBanner::Instance->_CrossPromoPannel) {
         CrossPromoBanner::Instance->_CrossPromoPannel->transform().setLocalScale({1, 1, 1});
     }

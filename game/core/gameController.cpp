@@ -165,11 +165,28 @@ void gameController::levels_obj_set() {
     }
 }
 
+namespace {
+
+const char* failureText(failiures condition) {
+    switch (condition) {
+    case failiures::nothingJustFail: return "no reason given";
+    case failiures::timeFail: return "time is up";
+    case failiures::healthFail: return "health lost";
+    case failiures::crashFail: return "crashed";
+    case failiures::drowned: return "drowned";
+    case failiures::score: return "score";
+    case failiures::text: return "message";
+    }
+    return "unknown";
+}
+
+} // namespace
+
 void gameController::setPosition(engine::Transform* trans) {
     if (!trans) {
         return;
     }
-    engine::Log::info("setPos{}", trans->gameObject().name());
+    engine::Log::info("level {}: player placed at the start point \"{}\"", currentLevel, trans->gameObject().name());
     if (currentPlayer) {
         currentPlayer->transform().setPosition(trans->position());
         currentPlayer->transform().setRotation(trans->rotation());
@@ -197,6 +214,7 @@ void gameController::LevelPassed() {
     stopMusic();
     playJingle(1);
     GamePlayOver = true;
+    engine::Log::info("level {}: passed", currentLevel);
     if (ui_controller) {
         ui_controller->win();
     }
@@ -238,7 +256,7 @@ void gameController::LevelFailed(failiures condition) {
     stopMusic();
     playJingle(0);
     commonGamePlayOver();
-    engine::Log::info("failed");
+    engine::Log::info("level {}: failed ({})", currentLevel, failureText(condition));
     GamePlayOver = true;
     if (ui_controller) {
         switch (condition) {
@@ -291,7 +309,7 @@ void gameController::LevelFailed_watchVideo() {
     stopMusic();
     playJingle(0);
     commonGamePlayOver();
-    engine::Log::info("failed");
+    engine::Log::info("level {}: failed (a video may continue it)", currentLevel);
     if (statics_::MODE == 2) {
         highScores1();
     }

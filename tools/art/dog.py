@@ -38,6 +38,8 @@ def build_mesh():
     # harness: a vest round the chest with a grab handle, a reflective stripe and a badge each side
     b.box((0.39, 0.2, 0.3), (0, -0.13, 0.54), "harness", "chest", bevel=0.05)
     b.box((0.395, 0.05, 0.305), (0, -0.13, 0.54), "badge_yellow", "chest", bevel=0.04)
+    # a yellow saddle plate on top, so the player sees "police" from the camera behind the dog
+    b.box((0.28, 0.17, 0.03), (0, -0.13, 0.697), "badge_yellow", "chest", bevel=0.01)
     b.box((0.1, 0.14, 0.04), (0, -0.13, 0.71), "police_navy", "chest", bevel=0.012)
     b.box((0.05, 0.04, 0.06), (0, -0.08, 0.74), "police_navy", "chest")
     b.box((0.05, 0.04, 0.06), (0, -0.18, 0.74), "police_navy", "chest")

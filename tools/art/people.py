@@ -82,7 +82,7 @@ def hair(b, v):
     h, style = v["hair"], v["style"]
     if style in ("short", "cap", "long"):
         b.box((0.32, 0.31, 0.08), (0, 0.005, 1.775), h, "head", bevel=0.03)
-        b.box((0.32, 0.12, 0.2), (0, 0.1, 1.68), h, "head", bevel=0.03)
+        b.box((0.32, 0.12, 0.15), (0, 0.1, 1.705), h, "head", bevel=0.03)
     if style == "long":
         b.box((0.3, 0.09, 0.36), (0, 0.135, 1.55), h, "head", bevel=0.04, taper=(1.1, 1.0))
         b.box((0.3, 0.06, 0.07), (0, -0.14, 1.74), h, "head")
@@ -214,7 +214,7 @@ def animate(arm):
     pose_clip(arm, "shoot", 0.5, [(0.0, rest), (0.1, aim), (0.15, kick), (0.3, aim), (0.5, aim)])
 
     # fall, 1 s: knees give, falls back, lies flat (holds)
-    lying = merge(limbs(-5, 5, 10, 5, -10, -20, -20, -30, spread=55),
+    lying = merge(limbs(-5, 5, 10, 5, 0, 0, -5, -5, spread=60),
                   {"hips": (-90, 0, 0), "spine": P, "chest": P, "head": (-8, 0, 15)})
     pose_clip(arm, "fall", 1.0, [
         (0.0, merge(limbs(), {"hips": P, "spine": P, "chest": P, "head": P})),
