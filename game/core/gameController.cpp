@@ -21,6 +21,9 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace game {
 
 namespace {
@@ -80,6 +83,15 @@ void gameController::awake() {
             ui_controller->setObjectiveText(level->description);
         }
         statics_::levelObjective = level->description;
+    } else {
+        // Without its row the level still opens: the objective panel gets a plain title and its
+        // confirm button, instead of waiting for ever for a text that never comes.
+        timeController::time = 0;
+        const std::string title = "Level " + std::to_string(currentLevel);
+        if (ui_controller) {
+            ui_controller->setObjectiveText(title);
+        }
+        statics_::levelObjective = title;
     }
     if (levels_objs_toActive) {
         levels_obj_set();
@@ -219,15 +231,27 @@ void gameController::LevelPassed() {
         ui_controller->win();
     }
     commonGamePlayOver();
-    if (playerPrefz::getOpenLevels() <= currentLevel) {
-        playerPrefz::setOpenLevels(currentLevel + 1);
-    }
+    openNextLevel();
     if (cashHandler::instance) {
-        cashHandler::instance->addCash(currentLevel * 50 + 150);
+        cashHandler::instance->addCash(levelReward(currentLevel));
     }
     NativeBannerShow();
     BannerHide();
     gpEndCommon(true);
+}
+
+int gameController::levelReward(int level) {
+    // A tampered level number must not overflow: the reward stops at the largest coin amount.
+    const long long reward = static_cast<long long>(level) * 50 + 150;
+    return static_cast<int>(std::clamp<long long>(reward, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+void gameController::openNextLevel() {
+    if (playerPrefz::getOpenLevels() <= currentLevel) {
+        // At the largest level number the count stays there instead of wrapping to "nothing open".
+        playerPrefz::setOpenLevels(currentLevel < std::numeric_limits<int>::max() ? currentLevel + 1 : currentLevel);
+    }
 }
 
 void gameController::LevelPassed(float time) {
@@ -243,9 +267,7 @@ void gameController::LevelPassedFunctionsOnly() {
         return;
     }
     GamePlayOver = true;
-    if (playerPrefz::getOpenLevels() <= currentLevel) {
-        playerPrefz::setOpenLevels(currentLevel + 1);
-    }
+    openNextLevel();
     gpEndCommon(true);
 }
 
@@ -376,21 +398,17 @@ void gameController::watchVideoTime() {
     if (!ads) {
         return;
     }
-    // The callback may come after this scene is gone; it then does nothing.
-    engine::Ref<gameController> self(this);
-    ads->ShowRewardedVideo(
-        PlaceholderName::Location1, [self](const std::string& adState, const std::string&) {
-            if (!self) {
-                return;
-            }
-            if (self->ui_controller) {
-                self->ui_controller->watchVideoBool = true;
-            }
-            if (adState == RewardCompleteState) {
-                self->resumeFromVideo();
-                TarvixAnalyticsManager::Log("watch_video_to_continue_level_with_extra_time");
-            }
-        });
+    // Bound to this controller: a reward that comes after the scene is gone is dropped by the manager.
+    ads->ShowRewardedVideo(PlaceholderName::Location1, *this,
+                           [this](const std::string& adState, const std::string&) {
+                               if (ui_controller) {
+                                   ui_controller->watchVideoBool = true;
+                               }
+                               if (adState == RewardCompleteState) {
+                                   resumeFromVideo();
+                                   TarvixAnalyticsManager::Log("watch_video_to_continue_level_with_extra_time");
+                               }
+                           });
 }
 
 void gameController::resumeFromVideo() {

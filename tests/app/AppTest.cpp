@@ -174,7 +174,7 @@ TEST(SampleScene, LoadsAndRunsWithTheTickerWatchingTheSpinner) {
     engine::registerRenderAssets(engine.assets(), app::CommandLine::defaultContentDir());
     engine::UiSystem::install(engine);
     engine::SceneLoader::install(engine, app::CommandLine::defaultContentDir());
-    ASSERT_EQ(engine.loadSceneNow(0), std::nullopt);
+    ASSERT_EQ(engine.loadSceneNow(89), std::nullopt);
 
     engine::GameObject* demo = engine::GameObject::find("Demo");
     engine::GameObject* spinnerObject = engine::GameObject::find("Demo/Spinner");
@@ -242,6 +242,8 @@ TEST(AppRun, RunsTheRequestedFramesPacedAtTheFrameRateWhenAskedForRealTime) {
     options.headless = true;
     options.realtime = true;
     options.frames = 10;
+    // The launcher: nothing in it draws random numbers (the loading scene's SDK does).
+    options.scene = 89;
     options.contentDir = app::CommandLine::defaultContentDir();
     options.dataDir = scratchDataDir();
     std::ostringstream out;
@@ -258,7 +260,7 @@ TEST(AppRun, RunsTheRequestedFramesPacedAtTheFrameRateWhenAskedForRealTime) {
     EXPECT_TRUE(log.contains("stopped after 10 frames")) << log.text();
     EXPECT_EQ(err.str(), "");
 
-    // The logged seed is the one the run used: nothing in scene 0 draws random numbers, so the
+    // The logged seed is the one the run used: nothing in scene 89 draws random numbers, so the
     // generator is still where that seed put it.
     const engine::Random::State after = engine::Random::state();
     std::smatch m;
