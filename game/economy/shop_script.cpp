@@ -33,6 +33,14 @@ void shop_script::start() {
     currentItem = playerPrefz::getCurrentSword();
     refreshCash();
     visi(currentItem);
+    started_ = true;
+}
+
+void shop_script::onEnable() {
+    if (started_) {
+        refreshCash();
+        visi(currentItem);
+    }
 }
 
 void shop_script::onDestroy() {
