@@ -56,8 +56,10 @@ TEST_F(CoinRun, RunningDownTheMiddleLaneCollectsCoinsThatFlyToTheCounter) {
     const int cash = game::playerPrefz::getCash();
     EXPECT_GE(cash, 10);
     EXPECT_GT(flightsSeen, 0);
+    // The label shows the stored balance once the last pickups have landed.
     seconds(4);
-    EXPECT_EQ(find("Canvas/HUD/Cash/Amount").getComponent<engine::Text>()->text(), std::to_string(cash) + "$");
+    EXPECT_EQ(find("Canvas/HUD/Cash/Amount").getComponent<engine::Text>()->text(),
+              std::to_string(game::playerPrefz::getCash()) + "$");
 }
 
 } // namespace
