@@ -5,6 +5,7 @@
 #include "game/core/CoreTypes.h"
 #include "game/crosspromo/CrossPromoTypes.h"
 #include "game/economy/EconomyTypes.h"
+#include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/modes/ModeTypes.h"
 #include "game/util/UtilTypes.h"
@@ -18,6 +19,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
     registerAnalyticsTypes(types);
     registerCoreTypes(types);
     registerEconomyTypes(types);
+    registerFrontendTypes(types);
     registerMissionTypes(types);
     registerModeTypes(types);
     registerCrossPromoTypes(types);

@@ -122,7 +122,7 @@ void cashPlusButton::zWatchVideo() {
     if (RezidaDuvManager* ads = RezidaDuvManager::Instance()) {
         // The payout does not depend on this label surviving the video; only the popup does.
         engine::Ref<cashPlusButton> self(this);
-        ads->ShowRewardedVideo(PlaceholderName::GamePlayComplete,
+        ads->ShowRewardedVideo(PlaceholderName::GamePlayComplete, *this,
                                [self](const std::string& adState, const std::string&) {
                                    if (adState != RezidaDuvManager::RewardCompleteState) {
                                        return;

@@ -38,7 +38,7 @@ void rewardsByVideos::watchVideoTime(int i) {
         return;
     }
     engine::Ref<rewardsByVideos> self(this);
-    ads->ShowRewardedVideo(PlaceholderName::LvlRetryRewarded,
+    ads->ShowRewardedVideo(PlaceholderName::LvlRetryRewarded, *this,
                            [self, i](const std::string& adState, const std::string&) {
                                if (self && adState == RezidaDuvManager::RewardCompleteState) {
                                    self->resumeFromVideo(i);

@@ -235,7 +235,7 @@ void shop_script::watchVideo() {
         return;
     }
     engine::Ref<shop_script> self(this);
-    ads->ShowRewardedVideo(PlaceholderName::Location4, [self](const std::string& adState, const std::string&) {
+    ads->ShowRewardedVideo(PlaceholderName::Location4, *this, [self](const std::string& adState, const std::string&) {
         if (adState != RezidaDuvManager::RewardCompleteState) {
             return;
         }
