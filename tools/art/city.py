@@ -83,7 +83,7 @@ def road_t():
 
 
 def road_corner():
-    """Road from the back (-Y, model front) edge turning to the +X (model left) edge."""
+    """Road from the front edge (glTF +Z; Blender -Y) turning to the +X (model left) edge."""
     b = k.Builder()
     slab(b, (T, T), 0, "asphalt")
     # the outer edge line as a quarter ring of segments, centre dashes as an arc
