@@ -2,29 +2,14 @@
 
 #include "app/AppTypes.h"
 #include "app/FrameClock.h"
-#include "app/PhysicsParticleWorld.h"
-#if K9_HAVE_MINIMAP
-#include "app/RenderMinimaps.h"
-#endif
-#include "engine/anim/AnimSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/data/Settings.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputReplay.h"
 #include "engine/input/InputSystem.h"
-#include "engine/nav/NavigationSystem.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/ConfigServers.h"
-#include "engine/platform/DeviceServices.h"
-#include "engine/platform/HttpClient.h"
-#include "engine/platform/PreferenceStore.h"
+#include "engine/modules/ModuleInstaller.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/sdk/SdkRuntime.h"
-#include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
 
@@ -191,35 +176,16 @@ int App::run(const Options& options) {
         engine::Log::info("no display found; running headless");
     }
 
-    try {
-        engine::Settings::install(engine, options.contentDir);
-    } catch (const engine::LoadError& e) {
-        err_ << "k9patrol: " << e.what() << "\n" << std::flush;
-        return ExitUsage;
-    }
-    engine::DeviceServices::install(engine);
-    engine::PreferenceStore::install(engine);
-    // The SDK's outside world: HTTP, configuration servers, and the phone SDKs' desktop stand-ins.
-    engine::HttpClient::install(engine);
-    try {
-        engine::ConfigServers::install(engine, options.configServer);
-        engine::SdkRuntime::install(engine);
-    } catch (const engine::LoadError& e) {
-        err_ << "k9patrol: " << e.what() << "\n" << std::flush;
-        return ExitUsage;
-    }
-    engine::PhysicsWorld::install(engine);
-    engine::NavigationSystem::install(engine);
-    engine::AnimSystem::install(engine, options.contentDir)
-        .setCollisionWorld(std::make_shared<PhysicsParticleWorld>());
-    engine::AudioSystem::install(engine);
-    // Input samples at frame start before the UI takes its pointer events, so both see the same frame.
+    // Every module, installed as the tests and benchmarks install them; the window comes last.
+    engine::ModuleOptions modules;
+    modules.configServer = options.configServer;
+    // With a window the app pumps SDL's events itself and hands them on (one pump for all).
+    modules.input.sdl =
+        rendering ? engine::InputSystem::SdlMode::Forwarded : engine::InputSystem::SdlMode::Polled;
+    modules.window = {.title = "k9patrol", .stateFile = options.dataDir / "window.json"};
     engine::InputSystem* input = nullptr;
     try {
-        // With a window the app pumps SDL's events itself and hands them on (one pump for all).
-        const auto sdl =
-            rendering ? engine::InputSystem::SdlMode::Forwarded : engine::InputSystem::SdlMode::Polled;
-        input = &engine::InputSystem::install(engine, {.sdl = sdl});
+        input = engine::installModules(engine, modules).input;
         if (options.record) {
             input->startRecording(std::make_unique<engine::InputRecorder>(
                 *options.record, engine::RecordingHeader{seed, scene}));
@@ -235,25 +201,15 @@ int App::run(const Options& options) {
         }
         input->play(replay->takeFrames());
     }
-    if (auto* device = engine.service<engine::DeviceServices>()) {
-        device->setRumbleHandler([input](float seconds) { input->rumble(seconds); });
-    }
-    engine::UiSystem& ui = engine::UiSystem::install(engine);
-    ui.setVirtualInput([input](const std::string& name, float value) { input->setVirtualAxis(name, value); },
-                       [input](const std::string& name, bool down) { input->setVirtualButton(name, down); });
-    input->setPointerSink({[&ui](int id, float x, float y) { ui.pointerDown(id, x, y); },
-                           [&ui](int id, float x, float y) { ui.pointerMove(id, x, y); },
-                           [&ui](int id, float x, float y) { ui.pointerUp(id, x, y); }});
     registerAppTypes(engine.types());
-    engine::registerRenderAssets(engine.assets(), options.contentDir);
     engine::RenderSystem* render = nullptr;
     if (rendering) {
         if (!displayAvailable()) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
         }
         try {
-            render = &engine::RenderSystem::install(
-                engine, {.title = "k9patrol", .stateFile = options.dataDir / "window.json"});
+            modules.modules = modules.modules.with(engine::Module::Window);
+            render = engine::installModules(engine, modules).render;
         } catch (const engine::WindowError& e) {
             if (options.screenshot) {
                 err_ << "k9patrol: " << e.what() << "; no screenshot can be taken\n" << std::flush;
@@ -261,13 +217,11 @@ int App::run(const Options& options) {
             }
             engine::Log::warning("{}; running headless", e.what());
         }
-#if K9_HAVE_MINIMAP
-        if (render) {
-            render->setMinimapProvider(&collectMinimaps);
+        // A picture drawn offscreen shows what a window shows, the ads' overlays included.
+        if (auto* sdk = engine.service<engine::SdkRuntime>(); sdk && render) {
+            sdk->setWindowed(true);
         }
-#endif
     }
-    engine::SceneLoader::install(engine, options.contentDir);
     if (auto error = engine.loadSceneNow(scene)) {
         err_ << "k9patrol: " << *error << "\n" << std::flush;
         return ExitUsage;

@@ -2,8 +2,10 @@
 
 #include "app/demo/DemoSpinner.h"
 #include "app/demo/DemoTicker.h"
+#include "app/demo/ModelGallery.h"
 #include "app/demo/SandboxFollowCamera.h"
 #include "app/demo/SandboxFrameText.h"
+#include "app/demo/SandboxGoal.h"
 #include "app/demo/SandboxTrigger.h"
 #include "app/demo/SandboxWalker.h"
 #include "app/demo/SceneLauncher.h"
@@ -22,10 +24,12 @@ namespace app {
 void registerAppTypes(engine::TypeRegistry& types) {
     types.add<DemoSpinner>("demoSpinner");
     types.add<DemoTicker>("demoTicker");
+    types.add<ModelGallery>("modelGallery");
     types.add<SandboxWalker>("sandboxWalker");
     types.add<SandboxFollowCamera>("sandboxFollowCamera");
     types.add<SandboxTrigger>("sandboxTrigger");
     types.add<SandboxFrameText>("sandboxFrameText");
+    types.add<SandboxGoal>("sandboxGoal");
     types.add<SceneLauncher>("sceneLauncher");
     engine::registerUiTypes(types);
     engine::registerPhysicsTypes(types);

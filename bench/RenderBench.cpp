@@ -3,22 +3,10 @@
 // Counters: frames per second of the drawn frame, draw calls and triangles per frame.
 
 #include "app/AppTypes.h"
-#include "app/PhysicsParticleWorld.h"
-// The minimaps are drawn as in the game when the vehicles module is built.
-#if __has_include("engine/vehicles/Minimap.h")
-#include "app/RenderMinimaps.h"
-#define K9_BENCH_MINIMAP 1
-#endif
-#include "engine/anim/AnimSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/data/SceneLoader.h"
-#include "engine/data/Settings.h"
-#include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/modules/ModuleInstaller.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiSystem.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -38,22 +26,16 @@ struct Scene {
         const std::filesystem::path content = K9_CONTENT_DIR;
         const auto data = std::filesystem::temp_directory_path() / "k9bench-render";
         engine = std::make_unique<engine::Engine>(engine::EngineConfig{content, data, 3, !draw});
-        engine::Settings::install(*engine, content);
-        engine::PhysicsWorld::install(*engine);
-        engine::AnimSystem::install(*engine, content)
-            .setCollisionWorld(std::make_shared<app::PhysicsParticleWorld>());
-        engine::InputSystem::install(*engine, engine::InputSystem::Options{});
-        engine::UiSystem::install(*engine);
-        app::registerAppTypes(engine->types());
-        engine::registerRenderAssets(engine->assets(), content);
-        engine::SceneLoader::install(*engine, content);
+        // The modules the sandbox scene uses; the others (sound, SDK, HTTP) have their own benchmarks.
+        engine::ModuleOptions modules;
+        modules.modules = {engine::Module::Settings, engine::Module::Physics, engine::Module::Animation,
+                           engine::Module::Input, engine::Module::Ui, engine::Module::Scenes};
         if (draw) {
-            render = &engine::RenderSystem::install(
-                *engine, {.width = 1280, .height = 720, .vsync = false, .hidden = true});
-#if K9_BENCH_MINIMAP
-            render->setMinimapProvider(&app::collectMinimaps);
-#endif
+            modules.modules = modules.modules.with(engine::Module::Window);
+            modules.window = {.width = 1280, .height = 720, .vsync = false, .hidden = true};
         }
+        render = engine::installModules(*engine, modules).render;
+        app::registerAppTypes(engine->types());
         if (sceneIndex >= 0) {
             if (auto error = engine->loadSceneNow(sceneIndex)) {
                 engine::Log::error("bench: {}", *error);

@@ -14,6 +14,9 @@
 namespace engine {
 
 AnimSystem& AnimSystem::install(Engine& engine, const std::filesystem::path& contentDir) {
+    if (AnimSystem* existing = engine.service<AnimSystem>()) {
+        return *existing;
+    }
     AnimSystem& system = engine.setService(std::make_unique<AnimSystem>(engine));
     const std::filesystem::path animDir = contentDir / "anim";
     const std::filesystem::path clipDir = animDir / "clips";
@@ -27,9 +30,10 @@ AnimSystem& AnimSystem::install(Engine& engine, const std::filesystem::path& con
                 return owner->assets().get<AnimationClip>(clip);
             });
         });
-    engine.addSystem(SystemPhase::Physics, "animation: physics-paced animators",
-                     [&system] { system.fixedStep(); });
-    engine.addSystem(SystemPhase::Animate, "animation", [&system] { system.animate(); });
+    engine.addSystem(SystemPhase::Physics, SystemRank::PhysicsPacedAnimators,
+                     "animation: physics-paced animators", [&system] { system.fixedStep(); });
+    engine.addSystem(SystemPhase::Animate, SystemRank::Animation, "animation",
+                     [&system] { system.animate(); });
     return system;
 }
 

@@ -17,6 +17,9 @@
 namespace engine {
 
 AudioSystem& AudioSystem::install(Engine& engine) {
+    if (AudioSystem* existing = engine.service<AudioSystem>()) {
+        return *existing;
+    }
     Config config;
     config.headless = engine.config().headless;
     return install(engine, config);
@@ -24,13 +27,11 @@ AudioSystem& AudioSystem::install(Engine& engine) {
 
 AudioSystem& AudioSystem::install(Engine& engine, const Config& config) {
     if (AudioSystem* existing = engine.service<AudioSystem>()) {
-        Log::error("audio is already installed; the second install is ignored");
         return *existing;
     }
     AudioSystem& audio = engine.setService(std::make_unique<AudioSystem>(config));
     registerAudioAssets(engine.assets(), engine.config().contentDir / "audio");
-    // After late update, so sources are heard where the frame left them.
-    engine.addSystem(SystemPhase::Render, "audio",
+    engine.addSystem(SystemPhase::Render, SystemRank::Audio, "audio",
                      [&audio, &engine] { audio.update(engine.clock().unscaledDeltaTime()); });
     return audio;
 }

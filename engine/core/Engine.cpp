@@ -59,14 +59,56 @@ double Engine::realtimeSinceStartup() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
 }
 
+void Engine::addSystem(SystemPhase phase, int rank, std::string name, std::function<void()> run) {
+    systems_.push_back({phase, rank, std::move(name), std::move(run)});
+    systemOrderStale_ = true;
+}
+
 void Engine::addSystem(SystemPhase phase, std::string name, std::function<void()> run) {
-    systems_.push_back({phase, std::move(name), std::move(run)});
+    addSystem(phase, SystemRank::Unranked, std::move(name), std::move(run));
+}
+
+namespace {
+
+template <class Systems>
+std::vector<std::size_t> runOrder(const Systems& systems) {
+    std::vector<std::size_t> order(systems.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const auto& x = systems[a];
+        const auto& y = systems[b];
+        return x.phase != y.phase ? x.phase < y.phase : x.rank < y.rank;
+    });
+    return order;
+}
+
+} // namespace
+
+void Engine::sortSystems() {
+    if (systemOrderStale_) {
+        systemOrderStale_ = false;
+        systemOrder_ = runOrder(systems_);
+    }
+}
+
+std::vector<Engine::SystemInfo> Engine::systems() const {
+    std::vector<SystemInfo> out;
+    for (const std::size_t i : runOrder(systems_)) {
+        out.push_back({systems_[i].phase, systems_[i].rank, systems_[i].name});
+    }
+    return out;
 }
 
 void Engine::runSystems(SystemPhase phase) {
-    for (std::size_t i = 0; i < systems_.size(); ++i) {
-        if (systems_[i].phase == phase) {
-            systems_[i].run();
+    sortSystems();
+    // A system added meanwhile runs from the next time its phase comes round.
+    const std::size_t count = systemOrder_.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        System& s = systems_[systemOrder_[k]];
+        if (s.phase == phase) {
+            s.run();
         }
     }
 }

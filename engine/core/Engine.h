@@ -5,29 +5,34 @@
 //
 // One frame, Engine::step(realSeconds):
 //   1. the clock advances (deltaTime, time, frame count)
-//   2. a scene switch requested earlier is applied: outgoing objects destroyed, the new scene's
-//      awake/onEnable pass, then its level-load time is set
-//   3. "frame start" systems (input sampling)
+//   2. scene switches requested earlier are applied: the new scene is built (one that fails to build
+//      leaves the running scene in place and logs the error), the outgoing objects are destroyed with
+//      their callbacks, the level-load time is set, then the new scene's awake/onEnable pass runs;
+//      loads requested during that pass wait for the next frame
+//   3. "frame start" systems (HTTP responses, input sampling, the UI's pointer)
 //   4. pending start calls
-//   5. fixed steps while due; each step: pending starts, fixedUpdate, "physics" systems (simulate),
-//      "contacts" systems (trigger then collision callbacks), sequences waiting for a fixed step
+//   5. fixed steps while due; each step: pending starts, fixedUpdate, "physics" systems (simulate,
+//      then physics-paced animators), "contacts" systems (trigger then collision callbacks),
+//      sequences waiting for a fixed step
 //   6. pending destroys flushed
-//   7. pending start calls, "update" systems (UI pointer events: clicks), then update
+//   7. pending start calls, "update" systems (SDK callbacks, UI pointer events: clicks), then update
 //   8. resume phase: sequences (next frame, scaled and real seconds, conditions, in that queue's
 //      order), then delayed calls by name, then delayed destroys come due; pending destroys flushed
-//   9. "animate" systems (animators, navigation agents)
+//   9. "animate" systems (navigation agents, animators)
 //  10. pending start calls, then lateUpdate; pending destroys flushed
-//  11. "render" systems (the UI is drawn with them)
+//  11. "render" systems (audio, UI layout, drawing)
 //  12. sequences waiting for the end of the frame; pending destroys flushed
 //  13. pause notifications detected during the frame are delivered
-// Within a phase, components are called in creation order. Components created during a phase are
-// called from the next phase on (after their start).
+// Within a phase, components are called in creation order, and systems by their rank
+// (engine/core/SystemRank.h), whatever order the modules were installed in; the frame-order test
+// pins both. Components created during a phase are called from the next phase on (after their start).
 
 #include "engine/core/AssetRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/HookList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/SystemRank.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Quaternion.h"
@@ -35,6 +40,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -97,8 +103,20 @@ public:
     // Runs one frame that lasted `realSeconds` of real time.
     void step(double realSeconds);
 
-    // Systems are engine modules that run at fixed points of the frame (see the order above).
+    // Systems are engine modules that run at fixed points of the frame (see the order above), by rank
+    // within their phase (equal ranks in the order added). A module's install adds its systems once: a
+    // second install of a module returns the service already there and adds nothing.
+    void addSystem(SystemPhase phase, int rank, std::string name, std::function<void()> run);
+    // Unranked: after the ranked systems of the phase.
     void addSystem(SystemPhase phase, std::string name, std::function<void()> run);
+    struct SystemInfo {
+        SystemPhase phase;
+        int rank;
+        std::string name;
+        bool operator==(const SystemInfo&) const = default;
+    };
+    // Every system in the order the frame runs them (phase by phase).
+    std::vector<SystemInfo> systems() const;
 
     // Services are the engine modules' process-wide parts (preference store, input, audio, ...), owned
     // here so that the engine stays the only global. Each module's static view finds its own:
@@ -176,6 +194,7 @@ private:
     };
     struct System {
         SystemPhase phase;
+        int rank;
         std::string name;
         std::function<void()> run;
     };
@@ -214,7 +233,13 @@ private:
     HookList lateUpdates_{2, Component::UsesLateUpdate};
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> pendingDestroys_;
-    std::vector<System> systems_;
+    // A deque: a system may be added while another runs (a module installed on first use) without
+    // moving the one running.
+    std::deque<System> systems_;
+    // Indices into systems_ in run order, rebuilt before a phase runs after systems were added.
+    std::vector<std::size_t> systemOrder_;
+    bool systemOrderStale_ = false;
+    void sortSystems();
     std::vector<Service> services_;
     std::optional<bool> pendingPause_;
     bool quitRequested_ = false;

@@ -98,6 +98,9 @@ Settings Settings::fromJson(const Json& document, const std::string& file) {
 }
 
 Settings& Settings::install(Engine& engine, const std::filesystem::path& contentDir) {
+    if (Settings* existing = engine.service<Settings>()) {
+        return *existing;
+    }
     return engine.setService(std::make_unique<Settings>(load(contentDir / "settings.json")));
 }
 

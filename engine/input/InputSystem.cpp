@@ -66,6 +66,9 @@ InputSystem& InputSystem::install(Engine& engine) {
 }
 
 InputSystem& InputSystem::install(Engine& engine, Options options) {
+    if (InputSystem* existing = engine.service<InputSystem>()) {
+        return *existing;
+    }
     InputSettings settings = InputSettings::builtIn();
     if (const Settings* s = engine.service<Settings>()) {
         settings = InputSettings::fromJson(s->section("input"), s->file());
@@ -74,12 +77,16 @@ InputSystem& InputSystem::install(Engine& engine, Options options) {
 }
 
 InputSystem& InputSystem::install(Engine& engine, InputSettings settings, Options options) {
+    if (InputSystem* existing = engine.service<InputSystem>()) {
+        return *existing;
+    }
     InputSystem& input = engine.setService(std::make_unique<InputSystem>(std::move(settings), options));
-    engine.addSystem(SystemPhase::FrameStart, "input", [&input, &engine] {
+    engine.addSystem(SystemPhase::FrameStart, SystemRank::Input, "input", [&input, &engine] {
         input.sdl_->poll(input, engine);
         input.sample(engine.clock().unscaledDeltaTime());
     });
-    engine.addSystem(SystemPhase::Quit, "input", [&input] { input.stopRecording(); });
+    engine.addSystem(SystemPhase::Quit, SystemRank::InputRecording, "input",
+                     [&input] { input.stopRecording(); });
     return input;
 }
 

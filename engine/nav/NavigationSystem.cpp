@@ -265,7 +265,7 @@ NavigationSystem& NavigationSystem::install(Engine& engine, const Settings& sett
         nav.setCacheDirectory(engine.config().userDataDir / "cache" / "navmesh");
     }
     Engine* owner = &engine;
-    engine.addSystem(SystemPhase::Animate, "navigation", [owner] {
+    engine.addSystem(SystemPhase::Animate, SystemRank::Navigation, "navigation", [owner] {
         if (NavigationSystem* n = owner->service<NavigationSystem>()) {
             n->update(owner->clock().deltaTime());
         }

@@ -86,7 +86,8 @@ void PhysicsWorld::Impl::removeFromWorld(PhysicsBody& body) {
     body.inWorld = false;
 }
 
-std::unique_ptr<PhysicsBody> PhysicsWorld::Impl::makeLone(Record& r, Collider& c, PhysicsBody::Kind kind, Rigidbody* owner) {
+std::unique_ptr<PhysicsBody> PhysicsWorld::Impl::makeLone(Record& r, Collider& c, PhysicsBody::Kind kind,
+                                                          Rigidbody* owner) {
     auto body = std::make_unique<PhysicsBody>();
     body->kind = kind;
     body->object = r.object;
@@ -112,9 +113,9 @@ std::unique_ptr<PhysicsBody> PhysicsWorld::Impl::makeLone(Record& r, Collider& c
     object->setCollisionShape(body->shape.get());
     int flags = object->getCollisionFlags();
     if (kind == PhysicsBody::Kind::Trigger) {
-        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                 (body->rigidbody ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                  : btCollisionObject::CF_STATIC_OBJECT);
+        flags |=
+            btCollisionObject::CF_NO_CONTACT_RESPONSE |
+            (body->rigidbody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
     } else if (kind == PhysicsBody::Kind::Character) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_CHARACTER_OBJECT;
     } else {
@@ -131,7 +132,7 @@ std::unique_ptr<PhysicsBody> PhysicsWorld::Impl::makeLone(Record& r, Collider& c
 }
 
 btTransform PhysicsWorld::Impl::placeOf(const Transform& bodyT, const Transform& partT, const Vector3& center,
-                           const Vector3& scale) {
+                                        const Vector3& scale) {
     const btTransform centre(btQuaternion::getIdentity(), bt(Vector3::scale(center, scale)));
     if (&partT == &bodyT) {
         return centre;
@@ -244,8 +245,7 @@ void PhysicsWorld::Impl::clearBodies(Record& r, std::vector<Collider*>* released
     if (r.rigidbody) {
         r.rigidbody->body_ = nullptr;
     }
-    if (std::any_of(r.bodies.begin(), r.bodies.end(),
-                    [](const auto& b) { return b->rigid() != nullptr; })) {
+    if (std::any_of(r.bodies.begin(), r.bodies.end(), [](const auto& b) { return b->rigid() != nullptr; })) {
         ++bodyGeneration;
     }
     r.bodies.clear();
@@ -272,8 +272,8 @@ PhysicsWorld::Impl::Role PhysicsWorld::Impl::roleOf(Collider& c, const Record* o
             return Role::Skip;
         }
         if (const std::string problem = mesh->problem(); !problem.empty()) {
-            Log::error("MeshCollider on {}: {}; it is left out of the physics world",
-                       c.gameObject().path(), problem);
+            Log::error("MeshCollider on {}: {}; it is left out of the physics world", c.gameObject().path(),
+                       problem);
             return Role::Skip;
         }
     }
@@ -416,7 +416,7 @@ void PhysicsWorld::Impl::affectedSubtree(const Transform& t, std::vector<std::in
 }
 
 void PhysicsWorld::Impl::affectedByReparent(const GameObject& go, const Rigidbody* formerOwner,
-                        std::vector<std::int64_t>& ids) {
+                                            std::vector<std::int64_t>& ids) {
     affectedSubtree(go.transform(), ids);
     if (const Record* owner = ownerOf(&go.transform())) {
         ids.push_back(owner->object->instanceId());

@@ -29,8 +29,7 @@ std::uint8_t PhysicsWorld::Impl::hooksOf(const GameObject& go) {
 void PhysicsWorld::Impl::rememberVelocities() {
     for (PhysicsBody* body : live) {
         if (body->kind == PhysicsBody::Kind::Dynamic || body->kind == PhysicsBody::Kind::Kinematic) {
-            body->velocityBefore =
-                static_cast<const btRigidBody*>(body->object3d.get())->getLinearVelocity();
+            body->velocityBefore = static_cast<const btRigidBody*>(body->object3d.get())->getLinearVelocity();
         }
     }
 }
@@ -211,7 +210,8 @@ std::array<GameObject*, 2> PhysicsWorld::Impl::targetsOf(Collider& self, bool tr
     return {wants(first, hook) ? first : nullptr, wants(second, hook) ? second : nullptr};
 }
 
-void PhysicsWorld::Impl::fillCollision(Collision& collision, const Pair& pair, Collider& other, int side) const {
+void PhysicsWorld::Impl::fillCollision(Collision& collision, const Pair& pair, Collider& other,
+                                       int side) const {
     collision.collider = &other;
     collision.rigidbody = other.attachedRigidbody();
     collision.gameObject = &other.gameObject();
@@ -226,8 +226,8 @@ void PhysicsWorld::Impl::fillCollision(Collision& collision, const Pair& pair, C
     }
 }
 
-void PhysicsWorld::Impl::deliverTo(GameObject& go, const Event& e, Component::ContactHook hook, Collider& other,
-                                   const Collision& collision) {
+void PhysicsWorld::Impl::deliverTo(GameObject& go, const Event& e, Component::ContactHook hook,
+                                   Collider& other, const Collision& collision) {
     if (!go.activeInHierarchy()) {
         return;
     }

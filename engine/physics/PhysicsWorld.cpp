@@ -26,12 +26,12 @@ PhysicsWorld& PhysicsWorld::install(Engine& engine) {
     }
     PhysicsWorld& w = engine.setService(std::make_unique<PhysicsWorld>());
     Engine* owner = &engine;
-    engine.addSystem(SystemPhase::Physics, "physics", [owner] {
+    engine.addSystem(SystemPhase::Physics, SystemRank::Physics, "physics", [owner] {
         if (PhysicsWorld* world = owner->service<PhysicsWorld>()) {
             world->simulate(owner->clock().fixedDeltaTime());
         }
     });
-    engine.addSystem(SystemPhase::Contacts, "contacts", [owner] {
+    engine.addSystem(SystemPhase::Contacts, SystemRank::Contacts, "contacts", [owner] {
         if (PhysicsWorld* world = owner->service<PhysicsWorld>()) {
             world->dispatchContacts();
         }

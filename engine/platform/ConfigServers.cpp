@@ -146,6 +146,9 @@ ConfigServers ConfigServers::fromJson(const Json& section, const std::string& fi
 }
 
 ConfigServers& ConfigServers::install(Engine& engine, std::optional<std::string> overrideUrl) {
+    if (ConfigServers* existing = engine.service<ConfigServers>()) {
+        return *existing;
+    }
     ConfigServers servers;
     if (const auto* settings = engine.service<Settings>()) {
         servers = fromJson(settings->section("configServers"), settings->file());

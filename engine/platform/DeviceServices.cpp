@@ -40,6 +40,9 @@ DeviceServices::~DeviceServices() {
 }
 
 DeviceServices& DeviceServices::install(Engine& engine) {
+    if (DeviceServices* existing = engine.service<DeviceServices>()) {
+        return *existing;
+    }
     Config config;
     config.headless = engine.config().headless;
     if (const Settings* settings = engine.service<Settings>()) {

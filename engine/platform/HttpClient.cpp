@@ -383,8 +383,11 @@ HttpClient& HttpClient::install(Engine& engine) {
 }
 
 HttpClient& HttpClient::install(Engine& engine, Config config) {
+    if (HttpClient* existing = engine.service<HttpClient>()) {
+        return *existing;
+    }
     HttpClient& client = engine.setService(std::make_unique<HttpClient>(std::move(config)));
-    engine.addSystem(SystemPhase::FrameStart, "http", [&client] { client.poll(); });
+    engine.addSystem(SystemPhase::FrameStart, SystemRank::Http, "http", [&client] { client.poll(); });
     return client;
 }
 

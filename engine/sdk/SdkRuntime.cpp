@@ -124,6 +124,9 @@ void SdkRuntime::readSection(const Json& section, const std::string& file, Confi
 }
 
 SdkRuntime& SdkRuntime::install(Engine& engine) {
+    if (SdkRuntime* existing = engine.service<SdkRuntime>()) {
+        return *existing;
+    }
     Config config;
     if (const auto* settings = engine.service<Settings>()) {
         readSection(settings->section("sdk"), settings->file(), config);
@@ -132,7 +135,7 @@ SdkRuntime& SdkRuntime::install(Engine& engine) {
     config.dataDir = engine.config().userDataDir;
     config.seed = engine.config().seed;
     SdkRuntime& runtime = engine.setService(std::make_unique<SdkRuntime>(std::move(config)));
-    engine.addSystem(SystemPhase::Update, "sdk", [&runtime] { runtime.pump(); });
+    engine.addSystem(SystemPhase::Update, SystemRank::Sdk, "sdk", [&runtime] { runtime.pump(); });
     return runtime;
 }
 

@@ -31,11 +31,15 @@ PointerTarget* targetOf(Component* c) {
 } // namespace
 
 UiSystem& UiSystem::install(Engine& engine) {
+    if (UiSystem* existing = engine.service<UiSystem>()) {
+        return *existing;
+    }
     UiSystem& ui = engine.setService(std::make_unique<UiSystem>());
-    engine.addSystem(SystemPhase::FrameStart, "ui.pointer", [&ui] { ui.beginFrame(); });
-    // Clicks and drags reach their handlers in the update phase, as input callbacks do.
-    engine.addSystem(SystemPhase::Update, "ui.clicks", [&ui] { ui.deliverPointerEvents(); });
-    engine.addSystem(SystemPhase::Render, "ui.layout", [&ui] { ui.layout(); });
+    engine.addSystem(SystemPhase::FrameStart, SystemRank::UiPointer, "ui.pointer",
+                     [&ui] { ui.beginFrame(); });
+    engine.addSystem(SystemPhase::Update, SystemRank::UiClicks, "ui.clicks",
+                     [&ui] { ui.deliverPointerEvents(); });
+    engine.addSystem(SystemPhase::Render, SystemRank::UiLayout, "ui.layout", [&ui] { ui.layout(); });
     const auto spriteDir = engine.config().contentDir / "sprites";
     engine.assets().registerKind(std::string(Sprite::kind), [spriteDir](const std::string& name) {
         return Sprite::load(spriteDir, name);

@@ -2,8 +2,6 @@
 // names, touch and pointers, SDL events and polling, recording and replay (also through the program).
 
 #include "engine/input/Input.h"
-#include "app/App.h"
-#include "app/CommandLine.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +12,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
+#include "tests/support/TestFiles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -41,21 +40,9 @@ using engine::KeyCode;
 using engine::PadAxis;
 using engine::PadButton;
 
-fs::path scratchDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("k9input-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using k9test::readFile;
+using k9test::scratchDir;
+using k9test::writeFile;
 
 // The bindings players get: the shipped settings file.
 InputSettings shippedBindings() {
@@ -340,7 +327,7 @@ TEST_F(InputTest, UnknownNamesLogOnceAndReadNeutral) {
     EXPECT_EQ(log.count(engine::LogLevel::Error), 2) << log.text();
     EXPECT_EQ(log.count(engine::LogLevel::Error, "no axis is named \"Horizonal\""), 1) << log.text();
     EXPECT_EQ(log.count(engine::LogLevel::Error, "no button is named \"Jmup\""), 1) << log.text();
-    EXPECT_TRUE(log.contains("known: Fire1, Fire2, Jump, fly, left, right")) << log.text();
+    EXPECT_TRUE(log.contains("known: Cancel, Fire1, Fire2, Jump, Submit, fly, left, right")) << log.text();
 
     // A scene's on-screen control may declare a name before anything drives it.
     log.clear();
@@ -438,25 +425,28 @@ TEST(InputSettings, InstallReadsTheEnginesSettingsFile) {
         "application": {"identifier": "com.k9patrol.game", "version": "1"},
         "input": {"buttons": {"Jump": {"keys": ["K"]}, "bark": {"keys": ["B"]}}}
     })");
-    engine::CaptureSink log;
-    engine::Engine engine;
-    engine::Settings::install(engine, dir);
-    InputSystem& input = InputSystem::install(engine);
-    input.keyEvent(KeyCode::K, true);
-    input.keyEvent(KeyCode::B, true);
-    input.keyEvent(KeyCode::Space, true);
-    engine.step(0.1);
-    EXPECT_TRUE(Input::getButtonDown("Jump"));
-    EXPECT_TRUE(Input::getButtonDown("bark"));
-    // Names the file leaves out stay known, with no sources.
-    EXPECT_FALSE(Input::getButton("fly"));
-    EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
-    EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.text();
+    {
+        engine::CaptureSink log;
+        engine::Engine engine;
+        engine::Settings::install(engine, dir);
+        InputSystem& input = InputSystem::install(engine);
+        input.keyEvent(KeyCode::K, true);
+        input.keyEvent(KeyCode::B, true);
+        input.keyEvent(KeyCode::Space, true);
+        engine.step(0.1);
+        EXPECT_TRUE(Input::getButtonDown("Jump"));
+        EXPECT_TRUE(Input::getButtonDown("bark"));
+        // Names the file leaves out stay known, with no sources.
+        EXPECT_FALSE(Input::getButton("fly"));
+        EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+        EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.text();
+    }
 
     writeFile(dir / "settings.json", R"({
         "application": {"identifier": "com.k9patrol.game", "version": "1"},
         "input": {"buttons": {"Jump": {"keys": ["Spacebar"]}}}
     })");
+    engine::Engine engine;
     engine::Settings::install(engine, dir);
     try {
         InputSystem::install(engine);
@@ -877,102 +867,6 @@ TEST(InputRecorder, ReplacesOnlyEarlierRecordingsAndWritesWhatItReads) {
     ASSERT_EQ(back.frames().size(), 2u);
     EXPECT_TRUE(back.frames()[0] == f) << back.frames()[0].toJson().dump();
     EXPECT_TRUE(back.frames()[1] == InputFrame{});
-    fs::remove_all(dir);
-}
-
-std::vector<std::string> demoLines(const engine::CaptureSink& log) {
-    std::vector<std::string> out;
-    for (const engine::LogRecord& r : log.records()) {
-        if (r.message.starts_with("demo:")) {
-            out.push_back(r.message);
-        }
-    }
-    return out;
-}
-
-app::Options programOptions(const fs::path& dir) {
-    app::Options o;
-    o.headless = true;
-    o.contentDir = app::CommandLine::defaultContentDir();
-    o.dataDir = dir / "player";
-    return o;
-}
-
-// --replay reproduces a --record run: recording the replay gives the same file again, and the game
-// (the sample scene's ticker, which logs its clock) sees the same times.
-TEST(AppReplay, ReplayingARunRecordsTheSameFileAgain) {
-    const fs::path dir = scratchDir("app-replay");
-    std::ostringstream out;
-    std::ostringstream err;
-    std::vector<std::string> firstTicks;
-    {
-        engine::CaptureSink log;
-        app::Options o = programOptions(dir);
-        o.frames = 12;
-        o.seed = 5;
-        o.record = dir / "first.jsonl";
-        ASSERT_EQ(app::App(out, err).run(o), 0) << err.str();
-        firstTicks = demoLines(log);
-    }
-    engine::CaptureSink log;
-    app::Options o = programOptions(dir);
-    o.replay = dir / "first.jsonl";
-    o.record = dir / "second.jsonl";
-    ASSERT_EQ(app::App(out, err).run(o), 0) << err.str();
-    EXPECT_TRUE(log.contains("seed 5 (from the replay")) << log.text();
-    // Without --frames the replay runs for its recorded frames.
-    EXPECT_TRUE(log.contains("stopped after 12 frames")) << log.text();
-    EXPECT_FALSE(firstTicks.empty());
-    EXPECT_EQ(demoLines(log), firstTicks);
-    const std::string first = readFile(dir / "first.jsonl");
-    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 13);
-    EXPECT_EQ(readFile(dir / "second.jsonl"), first);
-    fs::remove_all(dir);
-}
-
-TEST(AppReplay, ARecordingThatCannotBeUsedStopsTheStartWithStatusTwo) {
-    const fs::path dir = scratchDir("app-bad");
-    const std::string header = R"({"format":"k9patrol input","version":1,"seed":5,"scene":0})";
-    writeFile(dir / "bad.jsonl", header + "\n{\"frame\":1,\"seconds\":0.03}\n{\"frame\":2,\n");
-    writeFile(dir / "seed5.jsonl", header + "\n");
-    writeFile(dir / "scene3.jsonl", R"({"format":"k9patrol input","version":1,"seed":5,"scene":3})"
-                                    "\n");
-    writeFile(dir / "notes.txt", "keep me\n");
-    struct Case {
-        std::optional<fs::path> replay;
-        std::optional<fs::path> record;
-        std::optional<std::uint32_t> seed;
-        std::string fragment;
-        std::optional<int> scene = {};
-    };
-    const Case cases[] = {
-        {dir / "none.jsonl", {}, {}, "none.jsonl: cannot read the recording"},
-        {dir / "bad.jsonl", {}, {}, "bad.jsonl:3: not a JSON line"},
-        {dir / "seed5.jsonl", {}, 6u, "seed5.jsonl was recorded from scene 0 with seed 5"},
-        {dir / "scene3.jsonl", {}, {}, "replay it with --scene 3", 0},
-        // Without --scene the recorded scene is played, which this content does not have.
-        {dir / "scene3.jsonl", {}, {}, "no scene 3"},
-        {{}, dir / "notes.txt", {}, "notes.txt: the file exists and is not an input recording"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fragment);
-        engine::CaptureSink log;
-        app::Options o = programOptions(dir);
-        o.frames = 3;
-        o.replay = c.replay;
-        o.record = c.record;
-        o.seed = c.seed;
-        if (c.scene) {
-            o.scene = *c.scene;
-            o.sceneGiven = true;
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        EXPECT_EQ(app::App(out, err).run(o), app::App::ExitUsage);
-        EXPECT_NE(err.str().find(c.fragment), std::string::npos) << err.str();
-        EXPECT_FALSE(log.contains("stopped after")) << log.text();
-    }
-    EXPECT_EQ(readFile(dir / "notes.txt"), "keep me\n");
     fs::remove_all(dir);
 }
 

@@ -402,7 +402,10 @@ TEST_F(LoaderTest, FailedLoadKeepsTheRunningScene) {
               "components": [{"type": "Target"}]}]})");
     writeFile(dir_ / "scenes" / "02-bad.json",
               R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
-    loader_ = &engine::SceneLoader::install(engine_, dir_);
+    // A fresh loader sees the scenes written after the fixture's was made.
+    auto fresh = std::make_unique<engine::SceneLoader>(engine_, dir_);
+    loader_ = fresh.get();
+    engine_.setSceneSource(std::move(fresh));
     ASSERT_EQ(engine_.loadSceneNow(1), std::nullopt);
     engine_.step(1.0 / 60);
     engine::GameObject* keeper = engine::GameObject::find("Keeper");

@@ -1,6 +1,6 @@
 // Particles collide with what the physics world holds, but not with triggers.
 
-#include "app/PhysicsParticleWorld.h"
+#include "engine/modules/PhysicsParticleWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -24,7 +24,7 @@ TEST(PhysicsParticleWorld, SegmentsHitSolidCollidersOnTheirLayersOnly) {
     zone.addComponent<engine::BoxCollider>().setIsTrigger(true);
     engine.step(1.0 / 30);
 
-    app::PhysicsParticleWorld world;
+    engine::PhysicsParticleWorld world;
     const auto hit = world.segmentTest({0, 0, 0}, {0, 0, 10}, -1);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object, &wall);

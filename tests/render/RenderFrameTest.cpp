@@ -4,10 +4,6 @@
 #include "app/App.h"
 #include "app/AppTypes.h"
 #include "app/CommandLine.h"
-#include "app/PhysicsParticleWorld.h"
-#if K9_HAVE_MINIMAP
-#include "app/RenderMinimaps.h"
-#endif
 #include "engine/anim/AnimSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +11,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Settings.h"
 #include "engine/input/InputSystem.h"
+#include "engine/modules/ModuleInstaller.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -87,22 +84,18 @@ public:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         engine_ =
             std::make_unique<engine::Engine>(engine::EngineConfig{contentDir(), scratch("data"), 7, !draw});
-        engine::Settings::install(*engine_, contentDir());
-        engine::PhysicsWorld::install(*engine_);
-        engine::AnimSystem::install(*engine_, contentDir())
-            .setCollisionWorld(std::make_shared<app::PhysicsParticleWorld>());
-        input_ = &engine::InputSystem::install(*engine_, engine::InputSystem::Options{});
-        engine::UiSystem::install(*engine_);
-        app::registerAppTypes(engine_->types());
-        engine::registerRenderAssets(engine_->assets(), contentDir());
-        engine::SceneLoader::install(*engine_, contentDir());
+        // The sandbox's modules, with the program's glue between them.
+        engine::ModuleOptions modules;
+        modules.modules = {engine::Module::Settings, engine::Module::Physics, engine::Module::Animation,
+                           engine::Module::Input, engine::Module::Ui, engine::Module::Scenes};
         if (draw) {
-            render_ =
-                &engine::RenderSystem::install(*engine_, {.width = width, .height = height, .hidden = true});
-#if K9_HAVE_MINIMAP
-            render_->setMinimapProvider(&app::collectMinimaps);
-#endif
+            modules.modules = modules.modules.with(engine::Module::Window);
+            modules.window = {.width = width, .height = height, .hidden = true};
         }
+        const engine::Modules installed = engine::installModules(*engine_, modules);
+        input_ = installed.input;
+        render_ = installed.render;
+        app::registerAppTypes(engine_->types());
         if (auto error = engine_->loadSceneNow(90)) {
             ADD_FAILURE() << *error;
         }
@@ -267,9 +260,6 @@ TEST(RenderSandbox, FilledImagesCoverTheirFillAmountOfTheRectangle) {
 }
 
 TEST(RenderSandbox, MinimapShowsTheTopDownViewWithTheCharactersMarkerInTheMiddle) {
-#if !K9_HAVE_MINIMAP
-    GTEST_SKIP() << "built without the vehicles module";
-#endif
     Sandbox s(true);
     s.frames(3);
     const engine::Rect map = s.rectOf("HUD/Map Frame/Map");

@@ -419,8 +419,12 @@ def missions():
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [2.6, 2, 2.6]},
             {"type": "aidBoxModule", "orignal": "Missions/SceneAidKit", "inMouthObject": "Dog/MouthBox",
              "button": "Canvas/HUD/PickUp", "buttonName": "pickUp"}]),
-        obj("SceneAidKit", (0, CURB, 0), active=False, children=[
-            box("Case", (0, 0.2, 0), (0.6, 0.4, 0.3), AID_GREEN, solid=False)]),
+        # The scene's own kit, at the cafe door; levels may bring their own instead.
+        obj("SceneAidKit", (6.9, CURB, 1), active=False, components=[
+            {"type": "MapMarker", "color": AID_GREEN, "size": 10}], children=[
+            box("Case", (0, 0.2, 0), (0.6, 0.4, 0.3), AID_GREEN, solid=False),
+            obj("CrossH", (0, 0.2, 0.16), None, (0.3, 0.08, 0.01), [mesh("Cube", "#FFFFFF", False)]),
+            obj("CrossV", (0, 0.2, 0.16), None, (0.08, 0.3, 0.01), [mesh("Cube", "#FFFFFF", False)])]),
         obj("Effects", components=[{"type": "moduleAfterEffects", "SM": "SoundManager",
                                     "taskParticles": ["Missions/Effects/Sparkle"]}],
             children=[obj("Sparkle", components=[
@@ -432,6 +436,60 @@ def missions():
 
 
 # Levels -------------------------------------------------------------------------------------------
+
+def shot(target, offset=(7, 6, -8)):
+    """The start shot: a camera `offset` from the target, looking at it."""
+    eye = [t + o for t, o in zip(target, offset)]
+    dx, dy, dz = (t - e for t, e in zip(target, eye))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return obj("ShotPose", eye, [round(pitch, 1), round(yaw, 1), 0])
+
+
+def cones(center):
+    x, y, z = center
+    return obj("Cones", children=[box(f"Cone{i}", (x + cx, y + 0.4, z + cz), (0.35, 0.8, 0.35), FIRE, solid=False)
+                                  for i, (cx, cz) in enumerate([(-3, -1.7), (3, -1.7), (-3, 2), (3, 2)])])
+
+
+def bomb_level(start, yaw, spot, seconds, text):
+    return {"start": {"position": start, "yaw": yaw}, "time": seconds, "description": text,
+            "data": {"currentType": "bombDiffuse", "location": "BombSpot", "optCutCam": "ShotPose",
+                     "useTime": True, "time": seconds},
+            "children": [obj("BombSpot", spot), shot(spot), cones(spot)]}
+
+
+def find_level(start, yaw, thing, text, look):
+    return {"start": {"position": start, "yaw": yaw}, "time": 0, "description": text,
+            "data": {"currentType": "findSomthing", "thing": "Thing", "optCutCam": "ShotPose",
+                     "useTime": False, "time": 0},
+            "children": [look(thing), shot(thing)]}
+
+
+def injured(position, yaw, shirt):
+    return obj("Injured", position, [0, yaw, 0], components=[{"type": "MapMarker", "color": BOMB_RED, "size": 12}],
+               children=[obj("Body", (0, 0.2, 0), [0, 0, 90], (0.4, 0.8, 0.35), [mesh("Capsule", shirt)]),
+                         obj("Head", (0, 0.2, 0.95), None, (0.28, 0.28, 0.28), [mesh("Sphere", "#E0B48C")]),
+                         obj("Legs", (0, 0.15, -0.95), None, (0.3, 0.2, 0.9), [mesh("Cube", "#2E3138")])])
+
+
+def aid_kit(position, active=False):
+    return obj("AidKit", position, active=active, components=[{"type": "MapMarker", "color": AID_GREEN, "size": 10}],
+               children=[box("Case", (0, 0.2, 0), (0.6, 0.4, 0.3), "#E8E4DA", solid=False),
+                         obj("CrossH", (0, 0.2, 0.16), None, (0.3, 0.08, 0.01), [mesh("Cube", AID_GREEN, False)]),
+                         obj("CrossV", (0, 0.2, 0.16), None, (0.08, 0.3, 0.01), [mesh("Cube", AID_GREEN, False)])])
+
+
+def ball(position):
+    return obj("Thing", position, components=[{"type": "MapMarker", "color": BADGE, "size": 10}],
+               children=[obj("Ball", (0, 0.12, 0), None, (0.24, 0.24, 0.24), [mesh("Sphere", "#E84B3C")])])
+
+
+def handbag(position):
+    return obj("Thing", position, [0, 30, 0], components=[{"type": "MapMarker", "color": BADGE, "size": 10}],
+               children=[box("Bag", (0, 0.18, 0), (0.45, 0.32, 0.18), "#7A2E4A", solid=False),
+                         box("Strap", (0, 0.4, 0), (0.3, 0.05, 0.04), "#2E3138", solid=False)])
+
 
 LEVELS = [
     {   # 1: a timed bomb on Market Street in front of the bank.
@@ -485,15 +543,47 @@ LEVELS = [
                      obj("ShotPose", (2, 5, 24), [25, -40, 0])],
     },
 ]
+LEVELS += [
+    bomb_level([-1.5, 0.1, -10], 0, (6.2, CURB, 24), 45,
+               "Another bomb! This one is on the steps of the police station. Get there and stay with it until "
+               "the bar is full. 45 seconds!"),
+    find_level([0, 0.1, -20], 180, (1.2, 0.05, -60.5),
+               "A little girl dropped her red ball on the canal footbridge. Find it for her before it rolls "
+               "into the water.", ball),
+    {"start": {"position": [3, 0.1, -10], "yaw": 0}, "time": 90,
+     "description": "A jogger has twisted his ankle by the pond in Linden Park. Pick up the first-aid kit at "
+                    "the cafe door and run it over to him. 90 seconds!",
+     "data": {"currentType": "firstAid", "location": "Injured", "optCutCam": "ShotPose", "useTime": True,
+              "time": 90},
+     "children": [injured((33, CURB, 62), 0, "#D64933"), shot((33, CURB, 62))]},
+    bomb_level([-5, 0.25, 10], 0, (-30, CURB, 35.6), 50,
+               "Someone has hidden a bomb at the bus shelter on Harbour Road. Run up Main Street, turn left at "
+               "the crossing and defuse it. 50 seconds!"),
+    find_level([6, 0.25, -30], 90, (29, 0.05, -18),
+               "A stolen handbag was thrown away in the alley behind the market. Sniff it out between the "
+               "market and the warehouse.", handbag),
+    {"start": {"position": [0, 0.1, 45], "yaw": 0}, "time": 80,
+     "description": "A cyclist fell in front of the town hall. The library keeps a first-aid kit by its door: "
+                    "fetch it and bring it to her. 80 seconds!",
+     "data": {"currentType": "firstAid", "location": "Injured", "optCutCam": "ShotPose", "useTime": True,
+              "time": 80},
+     "changeAidbox": True, "orignal": "AidKit", "DogmouthBox": "Dog/MouthKit",
+     "children": [aid_kit((-6.8, CURB, 61)), injured((-40, CURB, 47), 90, "#3DBB5B"), shot((-40, CURB, 47))]},
+    bomb_level([0, 0.1, 30], 180, (0, 0.05, -64), 40,
+               "The last bomb is on the canal footbridge at the far end of Main Street. It is a long run: hold "
+               "Shift to go faster. 40 seconds!"),
+]
 
 
 def level_objects():
     levels = []
     for i, level in enumerate(LEVELS, start=1):
-        ruvak = {"type": "RuvakLevel", "lData": level["data"]}
+        here = lambda path: path if "/" in path else f"Levels/Level{i}/{path}"
+        data = {k: (here(v) if k in ("location", "thing", "optCutCam") else v) for k, v in level["data"].items()}
+        ruvak = {"type": "RuvakLevel", "lData": data}
         for key in ("changeAidbox", "orignal", "DogmouthBox"):
             if key in level:
-                ruvak[key] = level[key]
+                ruvak[key] = here(level[key]) if isinstance(level[key], str) else level[key]
         levels.append(obj(f"Level{i}", active=False, components=[ruvak], children=level["children"]))
     starts = [obj(f"Start{i}", l["start"]["position"], [0, l["start"]["yaw"], 0]) for i, l in enumerate(LEVELS, 1)]
     return [obj("Levels", components=[{"type": "RuvakGame", "levels_transform": "Levels",
@@ -524,8 +614,14 @@ def text(value, size, color="#FFFFFF", align="MiddleCenter"):
     return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color}
 
 
-def label(name, value, size, color="#FFFFFF", align="MiddleCenter", r=None):
-    return obj(name, components=[r or FILL, text(value, size, color, align)])
+DISPLAY_FONT = "DejaVuSans-Bold"
+
+
+def label(name, value, size, color="#FFFFFF", align="MiddleCenter", r=None, bold=None):
+    t = text(value, size, color, align)
+    if bold or (bold is None and name in ("Title", "Heading", "Label", "Seconds", "Metres")):
+        t["font"] = DISPLAY_FONT
+    return obj(name, components=[r or FILL, t])
 
 
 def click(method, target="Canvas", component="gameUIController"):
@@ -552,7 +648,7 @@ def bar(name, r, back, fill_color, extra_children=()):
         *extra_children])
 
 
-def hud():
+def hud(focus):
     blue, green, red, grey = POLICE_BLUE, "#2E8B4A", "#B3362A", "#3C4656"
     controls = obj("Controls", components=[FILL], children=[
         obj("Stick", components=[rect((0, 0), pivot=(0, 0), pos=(40, 40), size=(220, 220)),
@@ -634,7 +730,7 @@ def hud():
             label("Heading", "Your mission", 46, BADGE, r=rect(pos=(0, 140), size=(760, 70))),
             obj("Objective", active=False, components=[rect(pos=(0, 20), size=(760, 170)),
                                                        text("", 30, "#FFFFFF", "MiddleCenter")]),
-            button("OK", "Let's go!  [Enter]", rect(pos=(0, -140), size=(300, 70)), "#2E8B4A",
+            button("OK", "Let's go!", rect(pos=(0, -140), size=(300, 70)), "#2E8B4A",
                    "OK_gameplayStart", 28)])])
     objective["children"][0]["children"][2]["active"] = False
     canvas = obj("Canvas", components=[
@@ -652,11 +748,8 @@ def hud():
          "gpHealthShow": "Canvas/HUD/Health", "healthBar": "Canvas/HUD/Health/Bar/Back/Fill",
          "BloodScreen": "Canvas/HUD/Blood", "TextFailMessage": "Canvas/Panels/2 Fail/Frame/TextFailedMessage",
          "thisGameControls": {"pickUpButton": "Canvas/HUD/PickUp"}},
-        {"type": "missionKeys",
-         "submit": ["Canvas/ObjectivePanel/Frame/OK", "Canvas/Panels/1 Win/Frame/Next",
-                    "Canvas/Panels/2 Fail/Frame/Restart", "Canvas/Panels/3 FailMessage/Frame/Restart",
-                    "Canvas/Panels/4 ContinueOffer/Frame/NoThanks", "Canvas/Panels/0 Pause/Frame/Resume"],
-         "cancel": ["Canvas/Panels/0 Pause/Frame/Resume", "Canvas/HUD/PauseButton"]},
+        # The panels' own keys are the front end's navigation; during play Escape pauses.
+        {"type": "missionKeys", "cancel": ["Canvas/HUD/PauseButton"]},
     ], children=[
         obj("HUD", components=[FILL], children=hud_children),
         obj("Panels", components=[FILL], children=panels),
@@ -667,6 +760,7 @@ def hud():
                    "GameController", "gameController"),
             button("Later", "Later", rect(pos=(130, -60), size=(220, 64)), "#3C4656", "SetActive", 26,
                    "Canvas/RatePanel", "GameObject")]),
+        focus,
         obj("Loading", components=[FILL, image("#0F2A57")], children=[label("Text", "Loading...", 40)]),
     ])
     # The "Later" button closes the rate panel itself.
@@ -685,6 +779,12 @@ def sound_manager():
                                             "taskCompAS": "SoundManager/TaskComplete",
                                             "etcSounds": [f"SoundManager/{n}" for n, _ in sources],
                                             "aClips": ["Coin", "Bark"]}], children=children)
+
+
+def front_end_piece(name):
+    """The pad navigation of the panels and its focus frame, as the front end made them."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), name)) as f:
+        return json.load(f)
 
 
 def scene(meshes):
@@ -715,15 +815,17 @@ def scene(meshes):
             "soundsList": ["LevelFailed", "LevelPassed"], "buttonSound": "GameController/ButtonSound",
             "useLevelStartPositions": True, "levelStartPositions": "StartPositions",
             "textFail": "Mission failed!", "rateUsPanel": "Canvas/RatePanel"}], children=[
-            obj("Music", components=[{"type": "AudioSource", "clip": "EngineLoop", "playOnAwake": False,
-                                      "loop": True, "volume": 0.25}]),
-            obj("ButtonSound", components=[{"type": "AudioSource", "clip": "Click", "playOnAwake": False}])]),
+            obj("Music", components=[{"type": "AudioSource", "clip": "MenuTheme", "playOnAwake": False,
+                                      "loop": True, "volume": 0.35, "output": "MainMixer/Music"}]),
+            obj("ButtonSound", components=[{"type": "AudioSource", "clip": "Click", "playOnAwake": False,
+                                            "output": "MainMixer/UI"}])]),
         obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}]),
         sound_manager(),
         obj("Minimap", components=[{"type": "Minimap", "target": "Dog", "height": 60, "orthographicSize": 30,
                                     "rotateWithTarget": False, "frame": "Canvas/HUD/Map Frame/Map",
                                     "backgroundColor": "#2A3326"}]),
-        hud(),
+        front_end_piece("navigation.json"),
+        hud(front_end_piece("focus.json")),
     ]
     return {"name": "police-dog", "objects": objects}
 

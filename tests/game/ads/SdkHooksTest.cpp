@@ -176,11 +176,11 @@ TEST(SdkTestScene, LoadsAndItsButtonsReachTheManagers) {
         config.userDataDir = user;
         engine::Engine e(config);
         app::registerAppTypes(e.types());
-        engine::Settings::install(e, config.contentDir);
-        engine::SceneLoader::install(e, config.contentDir);
-        engine::HttpClient::install(e);
-        engine::ConfigServers::install(e).setTimeoutSeconds(2);
-        engine::SdkRuntime::install(e);
+        engine::ModuleOptions modules;
+        // Ui: the scene's pictures are UI sprites.
+        modules.modules = {engine::Module::Settings, engine::Module::Scenes, engine::Module::Http,
+                           engine::Module::ConfigServers, engine::Module::Sdk, engine::Module::Ui};
+        engine::installModules(e, modules).configServers->setTimeoutSeconds(2);
         const std::optional<std::string> error = e.loadSceneNow(92);
         ASSERT_FALSE(error.has_value()) << *error;
         e.step(0.02);

@@ -15,6 +15,7 @@
 #include "engine/core/StaticState.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Settings.h"
+#include "engine/modules/ModuleInstaller.h"
 #include "engine/platform/ConfigServers.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
@@ -96,17 +97,14 @@ public:
         engine_.emplace(config);
         app::registerAppTypes(engine_->types());
         // The settings file itself is written above, so it is always valid.
-        engine::Settings::install(*engine_, config.contentDir);
-        engine::SceneLoader::install(*engine_, config.contentDir);
-        engine::HttpClient::install(*engine_);
-        engine::ConfigServers::install(*engine_);
-        engine::SdkRuntime::install(*engine_);
-        engine::AudioSystem::Config audio;
-        audio.output = engine::AudioSystem::Output::Silent;
-        engine::AudioSystem::install(*engine_, audio);
+        engine::ModuleOptions modules;
+        modules.modules = {engine::Module::Settings, engine::Module::Scenes, engine::Module::Http,
+                           engine::Module::ConfigServers, engine::Module::Sdk, engine::Module::Audio};
         if (setup.preferences) {
-            engine::PreferenceStore::install(*engine_);
+            modules.modules = modules.modules.with(engine::Module::Preferences);
         }
+        modules.audio = engine::AudioSystem::Config{.output = engine::AudioSystem::Output::Silent};
+        engine::installModules(*engine_, modules);
     }
 
     engine::Engine& engine() { return *engine_; }

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputSystem.h"
+#include "engine/modules/ModuleInstaller.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderTypes.h"
@@ -41,16 +42,12 @@ SpineScene::SpineScene() {
     dir_ = fs::temp_directory_path() / ("k9-spine-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir_);
     engine_.emplace(engine::EngineConfig{contentDir, dir_, 1, true});
-    engine::DeviceServices::install(*engine_);
-    engine::PreferenceStore::install(*engine_);
-    engine::AudioSystem::Config audio;
-    audio.output = engine::AudioSystem::Output::Silent;
-    engine::AudioSystem::install(*engine_, audio);
-    engine::InputSystem::install(*engine_);
-    engine::UiSystem::install(*engine_);
+    engine::ModuleOptions modules;
+    modules.modules = {engine::Module::Device, engine::Module::Preferences, engine::Module::Audio,
+                       engine::Module::Input, engine::Module::Ui, engine::Module::Scenes};
+    modules.audio = engine::AudioSystem::Config{.output = engine::AudioSystem::Output::Silent};
+    engine::installModules(*engine_, modules);
     app::registerAppTypes(engine_->types());
-    engine::registerRenderAssets(engine_->assets(), contentDir);
-    engine::SceneLoader::install(*engine_, contentDir);
 
     game::RezidaDuvManager::requestObserver = [this](std::string_view op, game::PlaceholderName p) {
         requests.push_back(std::string(op) + ":" + game::toString(p));
