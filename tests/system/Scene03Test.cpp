@@ -45,7 +45,8 @@ TEST_P(PoliceDogLevels, TheHandRecordingPlaysTheLevelToTheWinPanel) {
                                 dir / "run.log");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.has(m.start)) << run.output;
-    EXPECT_FALSE(run.has("info: failed")) << run.output;
+    EXPECT_TRUE(run.has("level " + std::to_string(m.level) + ": passed")) << run.output;
+    EXPECT_FALSE(run.has("failed")) << run.output;
     EXPECT_TRUE(unexpectedProblems(run).empty()) << run.output;
     PlayerData stored(data);
     EXPECT_EQ(stored.getInt("OPENLEVELS"), m.level + 1);
@@ -55,9 +56,9 @@ TEST_P(PoliceDogLevels, TheHandRecordingPlaysTheLevelToTheWinPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene3, PoliceDogLevels,
-                         ::testing::Values(Mission{1, "police-dog-level1.jsonl", "setPosStart1"},
-                                           Mission{2, "police-dog-level2.jsonl", "setPosStart2"},
-                                           Mission{3, "police-dog-level3.jsonl", "setPosStart3"}),
+                         ::testing::Values(Mission{1, "police-dog-level1.jsonl", "the start point \"Start1\""},
+                                           Mission{2, "police-dog-level2.jsonl", "the start point \"Start2\""},
+                                           Mission{3, "police-dog-level3.jsonl", "the start point \"Start3\""}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(Scene3, ADogThatStaysAtTheStartRunsOutOfTimeOnTheBomb) {
@@ -69,7 +70,8 @@ TEST(Scene3, ADogThatStaysAtTheStartRunsOutOfTimeOnTheBomb) {
     const auto rec = r.write(dir / "idle.jsonl");
     const Outcome run = runGame({"--replay", rec.string(), "--data-dir", data.string()}, dir / "run.log");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(run.has("info: failed")) << run.output;
+    EXPECT_TRUE(run.has("level 1: failed (a video may continue it)")) << run.output;
+    EXPECT_FALSE(run.has("passed")) << run.output;
     PlayerData stored(data);
     EXPECT_FALSE(stored.has("OPENLEVELS"));
     EXPECT_EQ(stored.getInt("CASH"), 0);
