@@ -4,7 +4,10 @@ pavements, a park with a pond, buildings, a canal with a footbridge) with its na
 the dog, the mission modules, the level table and the HUD.
 
 The town is laid out on a 1 m grid (see ART.md for the palette and scale). Run it from the repository
-root after changing the layout; the JSON it writes is committed, so the build never runs it.
+root after changing the layout; the JSON it writes is committed, so the build never runs it. Pieces other
+parts of the game own are kept beside this script as JSON and copied in as they are: the panels' pad
+navigation (navigation.json), its focus frame (focus.json) and the coin counter with its video button
+(cash.json). Change them there, not in the scene file, or the next run loses the change.
 
     python3 tools/levels/police_dog_scene.py
 """
@@ -648,6 +651,12 @@ def bar(name, r, back, fill_color, extra_children=()):
         *extra_children])
 
 
+def front_end_piece(name):
+    """A piece of the scene another part of the game owns, kept beside this script."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), name)) as f:
+        return json.load(f)
+
+
 def hud(focus):
     blue, green, red, grey = POLICE_BLUE, "#2E8B4A", "#B3362A", "#3C4656"
     controls = obj("Controls", components=[FILL], children=[
@@ -685,8 +694,7 @@ def hud(focus):
         obj("PickUp", active=False, components=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 230), size=(300, 80)),
                                                 image(AID_GREEN), {"type": "OnScreenButton", "buttonName": "pickUp"}],
             children=[label("Label", "Pick up  [F]", 30)]),
-        obj("Cash", components=[rect((1, 1), pivot=(1, 1), pos=(-20, -90), size=(220, 50)),
-                                text("0$", 36, BADGE, "MiddleRight"), {"type": "cashHandler", "myCash": "Canvas/HUD/Cash"}]),
+        front_end_piece("cash.json"),
         button("PauseButton", "Pause", rect((1, 1), pivot=(1, 1), pos=(-20, -20), size=(150, 60)), NAVY,
                "pauseButton"),
         controls,
@@ -779,12 +787,6 @@ def sound_manager():
                                             "taskCompAS": "SoundManager/TaskComplete",
                                             "etcSounds": [f"SoundManager/{n}" for n, _ in sources],
                                             "aClips": ["Coin", "Bark"]}], children=children)
-
-
-def front_end_piece(name):
-    """The pad navigation of the panels and its focus frame, as the front end made them."""
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), name)) as f:
-        return json.load(f)
 
 
 def scene(meshes):
