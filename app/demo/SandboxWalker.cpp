@@ -56,9 +56,9 @@ void SandboxWalker::animate(float moveAmount, bool grounded) {
         return;
     }
     const std::string& want = !grounded && verticalSpeed_ > 0 ? jumpClip
-                              : moveAmount >= runFrom       ? runClip
-                              : moveAmount > 0.05f          ? walkClip
-                                                            : idleClip;
+                              : moveAmount >= runFrom         ? runClip
+                              : moveAmount > 0.05f            ? walkClip
+                                                              : idleClip;
     if (want == playing_ && anim->isPlaying()) {
         return;
     }
