@@ -1,6 +1,13 @@
 #include "game/modes/ModeTypes.h"
 
+#include "game/modes/CarCameraConfig.h"
+#include "game/modes/RearLookAt.h"
+#include "game/modes/VehicleCamera.h"
+#include "game/modes/VehicleCameraExcludePR.h"
+#include "game/modes/VehicleCameraO.h"
 #include "game/modes/levelDesignerGeneric.h"
+#include "game/modes/smoothFollowPosition.h"
+#include "game/modes/wallDetcZ.h"
 #include "game/modes/uiAdditionalBmx.h"
 
 #include "engine/core/TypeRegistry.h"
@@ -10,6 +17,13 @@ namespace game {
 void registerModeTypes(engine::TypeRegistry& types) {
     types.add<uiAdditionalBmx>("uiAdditionalBmx");
     types.add<levelDesignerGeneric>("levelDesignerGeneric");
+    types.add<VehicleCamera>("VehicleCamera");
+    types.add<VehicleCameraO>("VehicleCameraO");
+    types.add<VehicleCameraExcludePR>("VehicleCameraExcludePR");
+    types.add<smoothFollowPosition>("smoothFollowPosition");
+    types.add<wallDetcZ>("wallDetcZ");
+    types.add<RearLookAt>("RearLookAt");
+    types.add<CarCameraConfig>("CarCameraConfig");
 }
 
 } // namespace game
