@@ -33,6 +33,14 @@ void shop_script::start() {
     currentItem = playerPrefz::getCurrentSword();
     refreshCash();
     visi(currentItem);
+    started_ = true;
+}
+
+void shop_script::onEnable() {
+    if (started_) {
+        refreshCash();
+        visi(currentItem);
+    }
 }
 
 void shop_script::onDestroy() {
@@ -85,7 +93,10 @@ void shop_script::visi(int n) {
     }
     setActive(selected, false);
     const bool owned = playerPrefz::gunIsUnlocked(n);
-    setActive(selectButton, owned);
+    // The item already selected shows the marker where the select button would be.
+    const bool isSelected = owned && n == playerPrefz::getCurrentSword();
+    setActive(selected, isSelected);
+    setActive(selectButton, owned && !isSelected);
     setActive(buyButton, !owned);
     setActive(lockImage, !owned);
     setActive(playButton, owned);
