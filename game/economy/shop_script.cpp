@@ -273,9 +273,13 @@ void shop_script::buttonGallonRefreshold1() {
 }
 
 void shop_script::buyButtonShowExt(int n) {
-    if (buyButton && buyButton->transform().childCount() > 0) {
-        if (auto* text = buyButton->transform().child(0)->gameObject().getComponent<engine::Text>()) {
-            text->setText(std::to_string(priceOf(n)));
+    // The button's label (its first text below it; a styled button puts its shadow and face first).
+    if (buyButton) {
+        for (engine::Transform* child : buyButton->transform().children()) {
+            if (auto* text = child->gameObject().getComponentInChildren<engine::Text>(true)) {
+                text->setText(std::to_string(priceOf(n)));
+                break;
+            }
         }
     }
     itemsTypes = Bikes;
