@@ -9,6 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/modules/ModuleInstaller.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/sdk/SdkRuntime.h"
 
 #include <SDL.h>
 
@@ -215,6 +216,10 @@ int App::run(const Options& options) {
                 return ExitFailure;
             }
             engine::Log::warning("{}; running headless", e.what());
+        }
+        // A picture drawn offscreen shows what a window shows, the ads' overlays included.
+        if (auto* sdk = engine.service<engine::SdkRuntime>(); sdk && render) {
+            sdk->setWindowed(true);
         }
     }
     if (auto error = engine.loadSceneNow(scene)) {

@@ -1,6 +1,8 @@
 #pragma once
-// A third-person camera for the sandbox: after every frame's updates it eases toward a point behind
-// and above `target` (along the target's heading) and looks at the target's chest.
+// A third-person camera for the sandbox: it starts behind `target` and after every frame's updates
+// eases toward `distance` metres from it, on its own bearing, and `height` above, looking at the target.
+// Walking away drags it along behind; walking toward it backs it away; walking sideways swings it
+// round. It never follows the target's heading, which the camera-relative walk itself turns.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

@@ -7,10 +7,32 @@
 #include <AL/alext.h>
 #include <fmt/format.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace engine {
+
+namespace {
+
+// ALSA's own error printer writes a line to stderr for every configuration step that fails, nine of
+// them on a machine without a sound card, before the engine's one clean warning.
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft loads ALSA itself at run time; the handler is set on the same library, which stays
+// loaded for the process. Its own "(EE)" lines are quieted the same way unless a log level is asked for.
+void quietSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+            set(&quietAlsaError);
+        }
+    }
+}
+
+} // namespace
 
 struct OpenAlDevice::Handles {
     ALCdevice* device = nullptr;
@@ -24,6 +46,8 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(const Options& options, std::st
     if (options.silentDriver) {
         // OpenAL Soft reads its driver list once, at its first call; this must come before it.
         setenv("ALSOFT_DRIVERS", "null", 1);
+    } else {
+        quietSoundLibraries();
     }
     std::unique_ptr<OpenAlDevice> self(new OpenAlDevice());
     self->handles_ = std::make_unique<Handles>();

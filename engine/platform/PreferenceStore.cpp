@@ -584,6 +584,38 @@ void PreferenceStore::set(std::string_view key, Value value) {
     }
 }
 
+void PreferenceStore::setInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
+    for (const auto& [key, value] : values) {
+        if (auto it = values_.find(key); it != values_.end()) {
+            it->second = value;
+        } else {
+            values_.emplace(std::string(key), Value(value));
+        }
+    }
+    int rc = SQLITE_CANTOPEN;
+    if (db_) {
+        rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_DONE
+                                                                                        : SQLITE_BUSY;
+        for (auto it = values.begin(); rc == SQLITE_DONE && it != values.end(); ++it) {
+            rc = writeKey(it->first);
+        }
+        if (rc == SQLITE_DONE && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            rc = SQLITE_ERROR;
+        }
+        if (rc != SQLITE_DONE) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    for (const auto& entry : values) {
+        if (rc != SQLITE_DONE) {
+            // save() writes every unsaved key in one transaction, so they still land together.
+            writeFailed(entry.first);
+        } else if (auto it = unsaved_.find(entry.first); it != unsaved_.end()) {
+            unsaved_.erase(it);
+        }
+    }
+}
+
 void PreferenceStore::deleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) {
         values_.erase(it);

@@ -23,10 +23,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 struct sqlite3;
@@ -59,6 +61,10 @@ public:
     // Any float, NaN and infinities included.
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
+    // Several ints in one committed transaction: after a crash or kill the file holds all of them or
+    // none (a purchase's price and its unlock). A failed write keeps them in memory and save() retries
+    // them together.
+    void setInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values);
 
     // The default when the key is missing or holds another type.
     std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const;

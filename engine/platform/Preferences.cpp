@@ -29,6 +29,12 @@ void Preferences::setInt(std::string_view key, std::int32_t value) {
     }
 }
 
+void Preferences::setInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
+    if (PreferenceStore* s = store("setInts")) {
+        s->setInts(values);
+    }
+}
+
 void Preferences::setFloat(std::string_view key, float value) {
     if (PreferenceStore* s = store("setFloat", key)) {
         s->setFloat(key, value);

@@ -4,8 +4,10 @@
 // default, each with a logged error.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -14,6 +16,8 @@ public:
     static void setInt(std::string_view key, std::int32_t value);
     static void setFloat(std::string_view key, float value);
     static void setString(std::string_view key, std::string_view value);
+    // All of them or none reach the file, in one transaction.
+    static void setInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values);
     // The default when the key is missing or holds another type.
     static std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0);
     static float getFloat(std::string_view key, float defaultValue = 0.0f);

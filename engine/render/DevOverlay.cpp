@@ -162,7 +162,9 @@ void DevOverlay::draw(Engine& engine, const Renderer::Stats& stats) {
     const float mean = std::accumulate(ordered.begin(), ordered.end(), 0.0f) / HistoryLength;
     ImGui::Text("frame %.2f ms (mean %.2f, worst %.2f)", last, mean, worst);
     ImGui::PlotLines("##frames", ordered.data(), HistoryLength, 0, nullptr, 0.0f, std::max(40.0f, worst),
-                     ImVec2(-1, 80));
+                     // The plot takes a width in pixels: a negative one (meaning "fill" elsewhere in the
+                     // library) draws a sliver.
+                     ImVec2(std::max(ImGui::GetContentRegionAvail().x, 100.0f), 80));
     ImGui::Text("fixed steps this frame: %d", lastFixedSteps_);
     ImGui::Text("draw calls: %d   triangles: %d", stats.drawCalls, stats.triangles);
     ImGui::Text("mesh renderers: %d   cameras: %d   UI items: %d", stats.meshRenderers, stats.cameras,

@@ -1,6 +1,7 @@
 #include "engine/render/GameWindow.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/WindowIcon.h"
 
 #include <SDL.h>
 #define GL_GLEXT_PROTOTYPES 1
@@ -8,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <fstream>
 
 namespace engine {
@@ -46,6 +49,7 @@ GameWindow::GameWindow(Options options) : options_(std::move(options)) {
         throw WindowError("cannot open the window (video driver \"" + driver_ + "\"): " + why);
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
+    setIcon();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         const std::string why = SDL_GetError();
@@ -139,6 +143,19 @@ int GameWindow::refreshRate() const {
         return mode.refresh_rate;
     }
     return 60;
+}
+
+void GameWindow::setIcon() {
+    constexpr int size = 64;
+    std::vector<std::uint8_t> rgba = WindowIcon::pixels(size);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size, size, 32, size * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        Log::info("window: no icon ({})", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void GameWindow::swap() {

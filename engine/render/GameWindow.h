@@ -65,6 +65,7 @@ public:
     const std::string& glRenderer() const { return glRenderer_; }
 
 private:
+    void setIcon();
     void loadState();
     void saveState() const;
 

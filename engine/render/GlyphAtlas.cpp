@@ -231,28 +231,11 @@ std::vector<char32_t> GlyphAtlas::decodeUtf8(const std::string& text) {
     return out;
 }
 
-GlyphAtlas::Layout GlyphAtlas::layout(const std::string& fontName, int pixelSize, const std::string& utf8,
-                                      const Rect& box, const Options& options) {
-    Layout out;
-    if (utf8.empty() || pixelSize < 1) {
-        return out;
-    }
-    // A full atlas is cleared here, between layouts, so no quad of this layout points at stale glyphs.
-    if (penY_ + MaxPixelSize * 2 > Size) {
-        clear();
-    }
-    Face* f = face(fontName, pixelSize);
-    if (!f) {
-        return out;
-    }
-    const std::vector<char32_t> text = decodeUtf8(utf8);
-    // Lines as ranges of code points, broken at newlines and (when wrapping) at spaces.
-    struct Line {
-        std::size_t begin, end;
-        float width;
-    };
+std::vector<GlyphAtlas::Line> GlyphAtlas::breakLines(Face& face, const std::vector<char32_t>& text, float maxWidth,
+                                                     bool& brokeWord) {
+    Face* f = &face;
     std::vector<Line> lines;
-    const float maxWidth = options.wrap ? std::max(box.width, 1.0f) : INFINITY;
+    brokeWord = false;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = start;
@@ -278,6 +261,7 @@ GlyphAtlas::Layout GlyphAtlas::layout(const std::string& fontName, int pixelSize
                 } else {
                     lines.push_back({lineStart, i, width});
                     lineStart = i;
+                    brokeWord = true;
                 }
                 // Measure again from the new line start up to i.
                 width = 0;
@@ -304,6 +288,64 @@ GlyphAtlas::Layout GlyphAtlas::layout(const std::string& fontName, int pixelSize
             break;
         }
         start = end + 1;
+    }
+    return lines;
+}
+
+GlyphAtlas::Layout GlyphAtlas::layout(const std::string& fontName, int pixelSize, const std::string& utf8,
+                                      const Rect& box, const Options& options) {
+    Layout out;
+    if (utf8.empty() || pixelSize < 1) {
+        return out;
+    }
+    // A full atlas is cleared here, between layouts, so no quad of this layout points at stale glyphs.
+    if (penY_ + MaxPixelSize * 2 > Size) {
+        clear();
+    }
+    Face* f = face(fontName, pixelSize);
+    if (!f) {
+        return out;
+    }
+    const std::vector<char32_t> text = decodeUtf8(utf8);
+    // Best fit: the largest size from the asked one down to the smallest allowed at which every line
+    // shows and no word is cut.
+    const float maxWidth = options.wrap ? std::max(box.width, 1.0f) : INFINITY;
+    bool brokeWord = false;
+    std::vector<Line> lines = breakLines(*f, text, maxWidth, brokeWord);
+    out.pixelSize = pixelSize;
+    const auto fits = [&](Face& candidate, const std::vector<Line>& broken, bool cut) {
+        const float lineHeight = static_cast<float>(std::max(candidate.lineSkip, 1));
+        float widest = 0;
+        for (const Line& line : broken) {
+            widest = std::max(widest, line.width);
+        }
+        return !cut && lineHeight * static_cast<float>(broken.size()) <= box.height + 0.5f &&
+               widest <= box.width + 0.5f;
+    };
+    if (options.minPixelSize > 0 && options.minPixelSize < pixelSize && !fits(*f, lines, brokeWord)) {
+        int low = options.minPixelSize;
+        int high = pixelSize - 1;
+        int chosen = options.minPixelSize;
+        while (low <= high) {
+            const int mid = (low + high) / 2;
+            Face* trial = face(fontName, mid);
+            if (!trial) {
+                break;
+            }
+            bool cut = false;
+            const std::vector<Line> tried = breakLines(*trial, text, maxWidth, cut);
+            if (fits(*trial, tried, cut)) {
+                chosen = mid;
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+            }
+        }
+        if (Face* best = face(fontName, chosen)) {
+            f = best;
+            out.pixelSize = chosen;
+            lines = breakLines(*f, text, maxWidth, brokeWord);
+        }
     }
     const float lineHeight = static_cast<float>(std::max(f->lineSkip, 1));
     std::size_t shown = lines.size();

@@ -38,11 +38,15 @@ public:
         // Width of the widest line and height of the lines, pixels.
         float width = 0;
         float height = 0;
+        // The pixel size used (smaller than asked when best fit shrank it).
+        int pixelSize = 0;
     };
     struct Options {
         TextAnchor alignment = TextAnchor::UpperLeft;
         bool wrap = true;
         bool truncate = true;
+        // Above 0: best fit, shrinking the text down to this pixel size until it fits whole.
+        int minPixelSize = 0;
     };
 
     explicit GlyphAtlas(std::filesystem::path contentDir);
@@ -83,7 +87,15 @@ private:
         int height = 0;
         std::map<char32_t, Glyph> glyphs;
     };
+    // Code points [begin, end) of one line and its width in pixels.
+    struct Line {
+        std::size_t begin, end;
+        float width;
+    };
     Face* face(const std::string& name, int pixelSize);
+    // Lines broken at newlines and, when they pass maxWidth, at spaces; a word wider than a line is
+    // cut (brokeWord).
+    std::vector<Line> breakLines(Face& face, const std::vector<char32_t>& text, float maxWidth, bool& brokeWord);
     const Glyph& glyph(Face& face, char32_t ch);
     std::filesystem::path fontPath(const std::string& name);
     void clear();

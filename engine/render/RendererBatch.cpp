@@ -96,6 +96,26 @@ GLuint Renderer::Impl::spriteTexture(const std::string& name) {
     return id;
 }
 
+GLuint Renderer::Impl::runtimeSpriteTexture(const std::shared_ptr<const Texture>& t) {
+    auto it = runtimeSprites.find(t.get());
+    if (it == runtimeSprites.end()) {
+        const GLuint id = makeTexture(t->width(), t->height(), t->pixels().data(), false, false);
+        it = runtimeSprites.emplace(t.get(), std::make_pair(t, id)).first;
+    }
+    return it->second.second;
+}
+
+void Renderer::Impl::dropUnusedRuntimeSprites() {
+    for (auto it = runtimeSprites.begin(); it != runtimeSprites.end();) {
+        if (it->second.first.use_count() == 1) {
+            glDeleteTextures(1, &it->second.second);
+            it = runtimeSprites.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void Renderer::Impl::batchScene(const Frame& f, Engine& engine) {
     vertices.clear();
     indices.clear();

@@ -100,6 +100,8 @@ struct Renderer::Impl {
     std::map<const Texture*, std::pair<std::shared_ptr<const Texture>, GLuint>> textures;
     std::map<std::string, GLuint> sprites;
     std::set<std::string> missingSprites;
+    // Sprites made at run time from pixels (downloaded pictures), dropped once only this map holds them.
+    std::map<const Texture*, std::pair<std::shared_ptr<const Texture>, GLuint>> runtimeSprites;
     std::filesystem::path spriteDir;
 
     // This frame's geometry.
@@ -142,6 +144,8 @@ struct Renderer::Impl {
     GLuint textureFor(const AssetRef<Texture>& t);
     // The sprite's pixels from the content folder, or 0 when it cannot be read (logged once).
     GLuint spriteTexture(const std::string& name);
+    GLuint runtimeSpriteTexture(const std::shared_ptr<const Texture>& t);
+    void dropUnusedRuntimeSprites();
     // Opaque surfaces batched by texture (shadow casters first), blended ones sorted far to near.
     void batchScene(const Frame& f, Engine& engine);
     static void appendMesh(std::vector<SceneVertex>& out, std::vector<std::uint32_t>& idx, const Mesh& mesh,

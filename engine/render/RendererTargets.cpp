@@ -128,6 +128,9 @@ void Renderer::Impl::deleteTargetsAndTextures() {
             glDeleteTextures(1, &id);
         }
     }
+    for (auto& [key, entry] : runtimeSprites) {
+        glDeleteTextures(1, &entry.second);
+    }
     for (Target& t : minimapTargets) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteTextures(1, &t.color);

@@ -40,6 +40,7 @@ void Renderer::Impl::uiRect(GLuint tex, const Rect& s, const Rect& uv, const Col
 }
 
 void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
+    dropUnusedRuntimeSprites();
     const UiSystem* ui = UiSystem::current();
     if (!ui) {
         return;
@@ -62,10 +63,14 @@ void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
             if (px < 1) {
                 continue;
             }
+            const int minPx =
+                text->bestFit()
+                    ? std::max(1, static_cast<int>(std::lround(static_cast<float>(text->bestFitMinSize()) * scale)))
+                    : 0;
             const GlyphAtlas::Layout lay =
                 glyphs.layout(text->font(), std::min(px, GlyphAtlas::MaxPixelSize), text->text(), s,
                               {text->alignment(), text->horizontalOverflow() == HorizontalWrap::Wrap,
-                               text->verticalOverflow() == VerticalWrap::Truncate});
+                               text->verticalOverflow() == VerticalWrap::Truncate, minPx});
             for (const GlyphAtlas::Quad& q : lay.quads) {
                 uiRect(atlasTexture, q.screen, q.uv, item.color);
             }
@@ -74,7 +79,10 @@ void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
         GLuint tex = atlasTexture;
         Rect uv = whiteUv;
         const auto* image = dynamic_cast<const Image*>(item.graphic);
-        if (image && image->activeSprite()) {
+        if (image && image->activeSprite() && image->activeSprite()->texture()) {
+            tex = runtimeSpriteTexture(image->activeSprite()->texture());
+            uv = Rect(0, 0, 1, 1);
+        } else if (image && image->activeSprite()) {
             if (const GLuint t = spriteTexture(image->activeSprite()->name())) {
                 tex = t;
                 uv = Rect(0, 0, 1, 1);

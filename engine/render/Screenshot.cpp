@@ -52,6 +52,10 @@ std::string Screenshot::writePng(const std::filesystem::path& file, int width, i
 }
 
 std::filesystem::path Screenshot::picturesDir(const std::filesystem::path& fallback) {
+    // The environment wins over the file, as for the other XDG folders.
+    if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && *env == '/') {
+        return env;
+    }
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         return fallback;

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,18 @@ bool headerSize(std::span<const std::uint8_t> b, std::uint32_t& w, std::uint32_t
     return false;
 }
 
+// A JPEG ends with its end-of-image marker (a few bytes of padding may follow). libjpeg decodes a cut
+// file without an error, greying out what is missing, so a picture without it is refused.
+bool jpegIsComplete(std::span<const std::uint8_t> b) {
+    const std::size_t from = b.size() > 64 ? b.size() - 64 : 0;
+    for (std::size_t i = b.size(); i >= from + 2; --i) {
+        if (b[i - 2] == 0xFF && b[i - 1] == 0xD9) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> pixels)
@@ -65,15 +78,21 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
 
 std::shared_ptr<const Texture> Texture::decode(std::span<const std::uint8_t> bytes, const std::string& name,
                                                const std::string& what) {
+    return decode(bytes, name, what, MaxPixels);
+}
+
+std::shared_ptr<const Texture> Texture::decode(std::span<const std::uint8_t> bytes, const std::string& name,
+                                               const std::string& what, std::int64_t maxPixels) {
+    maxPixels = std::clamp<std::int64_t>(maxPixels, 1, MaxPixels);
     std::uint32_t w = 0;
     std::uint32_t h = 0;
     Decoder decoder = nullptr;
     if (!headerSize(bytes, w, h, decoder)) {
         throw LoadError(fmt::format("{}: not a PNG or JPEG picture", what));
     }
-    if (w < 1 || h < 1 || w > MaxSide || h > MaxSide || std::int64_t(w) * h > MaxPixels) {
+    if (w < 1 || h < 1 || w > MaxSide || h > MaxSide || std::int64_t(w) * h > maxPixels) {
         throw LoadError(fmt::format("{}: picture size {}x{} is outside 1..{} per side or over {} pixels",
-                                    what, w, h, MaxSide, MaxPixels));
+                                    what, w, h, MaxSide, maxPixels));
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // Only the format whose header was checked: left to guess (even when told a type), SDL2_image may
@@ -84,6 +103,10 @@ std::shared_ptr<const Texture> Texture::decode(std::span<const std::uint8_t> byt
     }
     if (!decoded) {
         throw LoadError(fmt::format("{}: cannot decode the picture ({})", what, IMG_GetError()));
+    }
+    if (decoder == IMG_LoadJPG_RW && !jpegIsComplete(bytes)) {
+        SDL_FreeSurface(decoded);
+        throw LoadError(fmt::format("{}: the JPEG picture is cut short (no end-of-image marker)", what));
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(decoded);

@@ -30,6 +30,9 @@ public:
     // Decodes PNG or JPEG bytes; throws LoadError naming `what` when they are not a usable picture.
     static std::shared_ptr<const Texture> decode(std::span<const std::uint8_t> bytes, const std::string& name,
                                                  const std::string& what);
+    // The same with a tighter pixel limit (1..MaxPixels), checked from the header before decoding.
+    static std::shared_ptr<const Texture> decode(std::span<const std::uint8_t> bytes, const std::string& name,
+                                                 const std::string& what, std::int64_t maxPixels);
     // Null when neither dir/NAME.png nor dir/NAME.jpg exists; throws LoadError when it cannot be read.
     static std::shared_ptr<const Texture> load(const std::filesystem::path& dir, const std::string& name);
     // A light grid on a darker ground, `cells` lines per side (a ground texture for test levels).

@@ -44,6 +44,13 @@ public:
     void setHorizontalOverflow(HorizontalWrap w) { horizontalOverflow_ = w; }
     VerticalWrap verticalOverflow() const { return verticalOverflow_; }
     void setVerticalOverflow(VerticalWrap w) { verticalOverflow_ = w; }
+    // Best fit: a text that does not fit its rectangle whole (every line shown, no word cut) is drawn
+    // at the largest size from fontSize down to bestFitMinSize at which it does.
+    bool bestFit() const { return bestFit_; }
+    void setBestFit(bool on) { bestFit_ = on; }
+    // Canvas units, 1..fontSize.
+    int bestFitMinSize() const { return bestFitMinSize_ < 1 ? 1 : bestFitMinSize_; }
+    void setBestFitMinSize(int size) { bestFitMinSize_ = size; }
 
     template <class D>
     static void describe(D& d) {
@@ -54,6 +61,8 @@ public:
         d.field("alignment", &Text::alignment_);
         d.field("horizontalOverflow", &Text::horizontalOverflow_);
         d.field("verticalOverflow", &Text::verticalOverflow_);
+        d.field("bestFit", &Text::bestFit_);
+        d.field("bestFitMinSize", &Text::bestFitMinSize_);
         d.method("setText", static_cast<void (Text::*)(std::string)>(&Text::setText));
     }
 
@@ -64,6 +73,8 @@ private:
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     HorizontalWrap horizontalOverflow_ = HorizontalWrap::Wrap;
     VerticalWrap verticalOverflow_ = VerticalWrap::Truncate;
+    bool bestFit_ = false;
+    int bestFitMinSize_ = 10;
 };
 
 } // namespace engine

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::RezidaDuvManager& m = *w.ads;
     game::AdMediationServerController::Instance().populateRezidaDuvParamsFromFile(text, m);
     m.ShowInterstitial(game::PlaceholderName::Location2);
-    m.ShowRewardedVideo(game::PlaceholderName::Location1, [](const std::string&, const std::string&) {});
+    m.ShowRewardedVideo(game::PlaceholderName::Location1, m, [](const std::string&, const std::string&) {});
     m.showBanner();
     m.hideBanner2();
     m.showNativeRect();

@@ -62,6 +62,29 @@ std::string hideSecrets(std::string text) {
     return text;
 }
 
+std::string escapeControlBytes(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 std::optional<engine::JsonDocument>
 fetchConfigDocument(const ConfigDocumentSource& source, ConfigDocumentUrls urls,
                     const engine::Component& manager,
@@ -96,7 +119,8 @@ fetchConfigDocument(const ConfigDocumentSource& source, ConfigDocumentUrls urls,
         fallback();
         return std::nullopt;
     }
-    TarvixLogsManager::DebugLog(source.logName, std::string(source.bodyLabel) + hideSecrets(response.body));
+    TarvixLogsManager::DebugLog(source.logName, std::string(source.bodyLabel) +
+                                                     escapeControlBytes(hideSecrets(response.body)));
     std::optional<engine::JsonDocument> document = engine::JsonDocument::parse(response.body);
     if (!document) {
         logError("Error in json response format");

@@ -37,6 +37,9 @@ inline constexpr std::string_view HiddenValue = "(hidden)";
 // `text` with the value of every key member ("FlurryID", "OneSignalID") replaced by HiddenValue;
 // everything else, malformed or truncated text included, is left as it is.
 std::string hideSecrets(std::string text);
+// `text` with every control byte written out (\n, \r, \t, else \xHH), so a fetched body can neither
+// break a log line nor forge one.
+std::string escapeControlBytes(std::string_view text);
 
 // A blocking GET bounded by the configured fetch timeout (10 s without servers) and document size,
 // through the installed client when there is one.

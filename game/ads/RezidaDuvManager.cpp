@@ -266,13 +266,27 @@ engine::Sequence RezidaDuvManager::RequestInterstitialCR(AdNetworkName network) 
 
 // Rewarded videos -------------------------------------------------------------------------------------
 
-void RezidaDuvManager::ShowRewardedVideo(PlaceholderName placeholderName,
+void RezidaDuvManager::ShowRewardedVideo(PlaceholderName placeholderName, engine::Component& requester,
                                          OnRewardedComplete rewardedcallback) {
     constexpr std::string_view op = "ShowRewardedVideo";
     if (!beginOperation(op, placeholderName)) {
         return;
     }
-    tmpOnRewardedComplete = std::move(rewardedcallback);
+    // The manager outlives scenes; the requester may not. The stored call checks it is still there.
+    tmpOnRewardedComplete = [owner = engine::Ref<engine::Component>(&requester),
+                             ownerType = std::string(requester.type().name()),
+                             callback = std::move(rewardedcallback)](const std::string& adState,
+                                                                     const std::string& adTag) {
+        if (!owner) {
+            TarvixLogsManager::DebugLog("RezidaDuvManager",
+                                        "the " + ownerType + " that asked for this rewarded video is gone; "
+                                        "its reward is dropped");
+            return;
+        }
+        if (callback) {
+            callback(adState, adTag);
+        }
+    };
     const PlaceHolder* placeholder =
         findLoggedPlaceholder(op, rewardedPlaceholders(_tarvixAdType), placeholderName);
     if (!placeholder) {

@@ -94,7 +94,10 @@ public:
     static RezidaDuvManager* registered();
 
     void ShowInterstitial(PlaceholderName placeholderName);
-    void ShowRewardedVideo(PlaceholderName placeholderName, OnRewardedComplete rewardedcallback);
+    // The callback belongs to `requester`: it is called only while that component exists, so a reward
+    // that arrives after the requesting scene is gone is dropped instead of reaching freed state.
+    void ShowRewardedVideo(PlaceholderName placeholderName, engine::Component& requester,
+                           OnRewardedComplete rewardedcallback);
     void showBanner();
     void hideBanner();
     void destroyBanner();

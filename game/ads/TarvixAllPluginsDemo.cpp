@@ -19,6 +19,10 @@ RezidaDuvManager* ads() {
 } // namespace
 
 void TarvixAllPluginsDemo::start() {
+    // The saved coins show from the start, not only after the next reward.
+    if (totalCoins) {
+        totalCoins->setText("Total Coins: " + std::to_string(engine::Preferences::getInt(TotalCoinsKey, 0)));
+    }
     if (CrossPromoBanner::Instance && CrossPromoBanner::Instance->_CrossPromoPannel) {
         CrossPromoBanner::Instance->_CrossPromoPannel->transform().setLocalScale({1, 1, 1});
     }
@@ -77,25 +81,15 @@ void TarvixAllPluginsDemo::showCrossPromoInterstitial() {
 
 void TarvixAllPluginsDemo::showRewardedMainMenuVideo() {
     if (auto* m = ads()) {
-        engine::Ref<TarvixAllPluginsDemo> self(this);
-        m->ShowRewardedVideo(PlaceholderName::MainMenuRewarded,
-                             [self](const std::string& s, const std::string& t) {
-                                 if (self) {
-                                     self->onRewarded(s, t);
-                                 }
-                             });
+        m->ShowRewardedVideo(PlaceholderName::MainMenuRewarded, *this,
+                             [this](const std::string& s, const std::string& t) { onRewarded(s, t); });
     }
 }
 
 void TarvixAllPluginsDemo::showRewardedStoreVideo() {
     if (auto* m = ads()) {
-        engine::Ref<TarvixAllPluginsDemo> self(this);
-        m->ShowRewardedVideo(PlaceholderName::ItemSelectionRewarded,
-                             [self](const std::string& s, const std::string& t) {
-                                 if (self) {
-                                     self->onRewarded(s, t);
-                                 }
-                             });
+        m->ShowRewardedVideo(PlaceholderName::ItemSelectionRewarded, *this,
+                             [this](const std::string& s, const std::string& t) { onRewarded(s, t); });
     }
 }
 

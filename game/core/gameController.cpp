@@ -21,6 +21,9 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace game {
 
 namespace {
@@ -80,6 +83,15 @@ void gameController::awake() {
             ui_controller->setObjectiveText(level->description);
         }
         statics_::levelObjective = level->description;
+    } else {
+        // Without its row the level still opens: the objective panel gets a plain title and its
+        // confirm button, instead of waiting for ever for a text that never comes.
+        timeController::time = 0;
+        const std::string title = "Level " + std::to_string(currentLevel);
+        if (ui_controller) {
+            ui_controller->setObjectiveText(title);
+        }
+        statics_::levelObjective = title;
     }
     if (levels_objs_toActive) {
         levels_obj_set();
@@ -165,11 +177,28 @@ void gameController::levels_obj_set() {
     }
 }
 
+namespace {
+
+const char* failureText(failiures condition) {
+    switch (condition) {
+    case failiures::nothingJustFail: return "no reason given";
+    case failiures::timeFail: return "time is up";
+    case failiures::healthFail: return "health lost";
+    case failiures::crashFail: return "crashed";
+    case failiures::drowned: return "drowned";
+    case failiures::score: return "score";
+    case failiures::text: return "message";
+    }
+    return "unknown";
+}
+
+} // namespace
+
 void gameController::setPosition(engine::Transform* trans) {
     if (!trans) {
         return;
     }
-    engine::Log::info("setPos{}", trans->gameObject().name());
+    engine::Log::info("level {}: player placed at the start point \"{}\"", currentLevel, trans->gameObject().name());
     if (currentPlayer) {
         currentPlayer->transform().setPosition(trans->position());
         currentPlayer->transform().setRotation(trans->rotation());
@@ -197,19 +226,32 @@ void gameController::LevelPassed() {
     stopMusic();
     playJingle(1);
     GamePlayOver = true;
+    engine::Log::info("level {}: passed", currentLevel);
     if (ui_controller) {
         ui_controller->win();
     }
     commonGamePlayOver();
-    if (playerPrefz::getOpenLevels() <= currentLevel) {
-        playerPrefz::setOpenLevels(currentLevel + 1);
-    }
+    openNextLevel();
     if (cashHandler::instance) {
-        cashHandler::instance->addCash(currentLevel * 50 + 150);
+        cashHandler::instance->addCash(levelReward(currentLevel));
     }
     NativeBannerShow();
     BannerHide();
     gpEndCommon(true);
+}
+
+int gameController::levelReward(int level) {
+    // A tampered level number must not overflow: the reward stops at the largest coin amount.
+    const long long reward = static_cast<long long>(level) * 50 + 150;
+    return static_cast<int>(std::clamp<long long>(reward, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+void gameController::openNextLevel() {
+    if (playerPrefz::getOpenLevels() <= currentLevel) {
+        // At the largest level number the count stays there instead of wrapping to "nothing open".
+        playerPrefz::setOpenLevels(currentLevel < std::numeric_limits<int>::max() ? currentLevel + 1 : currentLevel);
+    }
 }
 
 void gameController::LevelPassed(float time) {
@@ -225,9 +267,7 @@ void gameController::LevelPassedFunctionsOnly() {
         return;
     }
     GamePlayOver = true;
-    if (playerPrefz::getOpenLevels() <= currentLevel) {
-        playerPrefz::setOpenLevels(currentLevel + 1);
-    }
+    openNextLevel();
     gpEndCommon(true);
 }
 
@@ -238,7 +278,7 @@ void gameController::LevelFailed(failiures condition) {
     stopMusic();
     playJingle(0);
     commonGamePlayOver();
-    engine::Log::info("failed");
+    engine::Log::info("level {}: failed ({})", currentLevel, failureText(condition));
     GamePlayOver = true;
     if (ui_controller) {
         switch (condition) {
@@ -291,7 +331,7 @@ void gameController::LevelFailed_watchVideo() {
     stopMusic();
     playJingle(0);
     commonGamePlayOver();
-    engine::Log::info("failed");
+    engine::Log::info("level {}: failed (a video may continue it)", currentLevel);
     if (statics_::MODE == 2) {
         highScores1();
     }
@@ -358,21 +398,17 @@ void gameController::watchVideoTime() {
     if (!ads) {
         return;
     }
-    // The callback may come after this scene is gone; it then does nothing.
-    engine::Ref<gameController> self(this);
-    ads->ShowRewardedVideo(
-        PlaceholderName::Location1, [self](const std::string& adState, const std::string&) {
-            if (!self) {
-                return;
-            }
-            if (self->ui_controller) {
-                self->ui_controller->watchVideoBool = true;
-            }
-            if (adState == RewardCompleteState) {
-                self->resumeFromVideo();
-                TarvixAnalyticsManager::Log("watch_video_to_continue_level_with_extra_time");
-            }
-        });
+    // Bound to this controller: a reward that comes after the scene is gone is dropped by the manager.
+    ads->ShowRewardedVideo(PlaceholderName::Location1, *this,
+                           [this](const std::string& adState, const std::string&) {
+                               if (ui_controller) {
+                                   ui_controller->watchVideoBool = true;
+                               }
+                               if (adState == RewardCompleteState) {
+                                   resumeFromVideo();
+                                   TarvixAnalyticsManager::Log("watch_video_to_continue_level_with_extra_time");
+                               }
+                           });
 }
 
 void gameController::resumeFromVideo() {

@@ -188,6 +188,8 @@ public:
     void NativeBannerHide();
     void example(bool bVal);
 
+    // The coins a pass of `level` pays: level * 50 + 150, kept within the int range.
+    static int levelReward(int level);
     // The diagnostic line of highScores1 for a coin count (empty below 50).
     static std::string highScoreLine(int mode, int coins);
     static void resetStatics();
@@ -202,6 +204,8 @@ private:
     engine::Sequence delayGameOverSequence(float time1, failiures conditon);
     engine::Sequence delayGameOverMessageSequence(float time1, std::string msg);
     void playJingle(std::size_t index);
+    // Raises the open-level count past the current level (never lowers it).
+    void openNextLevel();
     void stopMusic();
     const levelData* levelRecord() const;
 };

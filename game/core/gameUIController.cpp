@@ -357,6 +357,8 @@ void gameUIController::setRewardText(std::string msg) {
 void gameUIController::Fail_watchVideo_panel() {
     hideShowPanels(orderFail + 2);
     hideControls();
+    // A new offer waits for a new answer; an earlier continue must not keep this one open for ever.
+    watchVideoBool = false;
     stopSequence("countdown");
     startSequence("countdown", countdownSequence());
 }
@@ -369,10 +371,16 @@ engine::Sequence gameUIController::countdownSequence() {
         }
         co_await engine::waitRealtime(1.0f);
     }
+    countdownEnding_ = true;
     panel_after_video();
+    countdownEnding_ = false;
 }
 
 void gameUIController::panel_after_video() {
+    // Declining the offer ends it: the countdown must not end the level a second time.
+    if (!countdownEnding_) {
+        stopSequence("countdown");
+    }
     if (!watchVideoBool && gameController::instance) {
         gameController::instance->watchVideoCancelButton();
     }

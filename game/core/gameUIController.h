@@ -234,6 +234,8 @@ private:
     // An objective handed over before this object was active (scene load order); typed at awake.
     std::optional<std::string> pendingObjective_;
     int shownPanel_ = NoPanel;
+    // The countdown itself is ending the offer (it cannot stop its own sequence).
+    bool countdownEnding_ = false;
     int shownTime_ = -1;
 };
 

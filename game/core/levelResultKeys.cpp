@@ -36,12 +36,12 @@ void levelResultKeys::update() {
     static constexpr std::array<std::pair<KeyCode, const char*>, 12> keys{{{KeyCode::P, "P"},
                                                                            {KeyCode::T, "T"},
                                                                            {KeyCode::H, "H"},
-                                                                           {KeyCode::R, "R"},
-                                                                           {KeyCode::C, "C"},
+                                                                           {KeyCode::L, "L"},
+                                                                           {KeyCode::X, "X"},
                                                                            {KeyCode::N, "N"},
-                                                                           {KeyCode::S, "S"},
+                                                                           {KeyCode::G, "G"},
                                                                            {KeyCode::M, "M"},
-                                                                           {KeyCode::W, "W"},
+                                                                           {KeyCode::Y, "Y"},
                                                                            {KeyCode::V, "V"},
                                                                            {KeyCode::O, "O"},
                                                                            {KeyCode::Escape, "Escape"}}};
@@ -74,17 +74,17 @@ void levelResultKeys::press(std::string key) {
         gc->LevelPassed();
     } else if (key == "H") {
         gc->LevelFailed(failiures::healthFail);
-    } else if (key == "R") {
+    } else if (key == "L") {
         gc->LevelFailed(failiures::drowned);
-    } else if (key == "C") {
+    } else if (key == "X") {
         gc->LevelFailed(failiures::crashFail);
     } else if (key == "N") {
         gc->LevelFailed(failiures::nothingJustFail);
-    } else if (key == "S") {
+    } else if (key == "G") {
         gc->LevelFailed(failiures::score);
     } else if (key == "M") {
         gc->delayGameOver(0.3f, std::string("You wrecked your vehicle!"));
-    } else if (key == "W") {
+    } else if (key == "Y") {
         gc->LevelFailed_watchVideo();
     } else {
         engine::Log::warning("levelResultKeys: no action for key \"{}\"", key);

@@ -1,10 +1,11 @@
 #pragma once
 // Developer keys for a gameplay test scene: each key drives one result path of the level controller, so
-// every panel can be reached by hand in a window or by a recorded input file headless.
+// every panel can be reached by hand in a window or by a recorded input file headless. None of them is
+// a play key (walking, jumping, the vehicle modes' C and R), so a tester can walk and raise results.
 //
-//   P pass            T time-out (countdown of 1 s)    H health lost     R drowned
-//   C crash (no panel) N nothing-just-fail (no panel)  S score           M text message after 0.3 s
-//   W fail with the continue offer path                 V open the continue offer (countdown)
+//   P pass            T time-out (countdown of 1 s)    H health lost     L drowned (lake)
+//   X crash (no panel) N nothing-just-fail (no panel)  G score (goal)    M text message after 0.3 s
+//   Y fail with the continue offer path                 V open the continue offer (countdown)
 //   O confirm the objective                             Escape pause / resume
 //
 // `gamePlaySceneNumber` (when > 0) makes the HUD's restart and next-level buttons reload this scene.

@@ -61,6 +61,10 @@ public:
     static void addCash(int amount);
     // Stores getCash() - amount and returns true when amount <= getCash(); otherwise stores nothing.
     static bool deductCash(int amount);
+    // A purchase: deductCash(amount) and key = Unlocked as one store transaction, so a crash between
+    // them can neither take the coins without the unlock nor give the unlock for nothing. False (and
+    // nothing written) when the balance does not cover the amount.
+    static bool deductCashAndUnlock(int amount, const std::string& unlockKey);
 
     // Passed levels per mode.
     static int getSession(int mode);
@@ -77,6 +81,17 @@ public:
 
     // Base text followed directly by the decimal number.
     static std::string key(const std::string& base, int number);
+
+    // Each game mode keeps its own progress under a prefix of the stored keys, chosen before the
+    // mode's scenes load (gameModes::select). The police-dog mode's prefix is empty, so its keys are
+    // stored exactly as named above; the coin total (CASH) is shared by every mode.
+    static void setNamespace(std::string prefix);
+    static const std::string& currentNamespace();
+    // The stored form of key `k` under the current namespace.
+    static std::string stored(const std::string& k);
+
+private:
+    inline static std::string namespace_;
 };
 
 } // namespace game

@@ -1,16 +1,19 @@
 #pragma once
 // A persistent banner that cycles through the maker's other applications. Visibility is by the panel's
 // scale only (1 shown, 0 hidden), so the rotation keeps running while hidden.
-//
-// Declared here with the operations the gameplay scene calls; the rotation, the click and the
-// subscription to the loaded pictures come with the cross-promotion displays.
+// Each list of banner pictures that arrives starts a rotation that shows the next app every 5 seconds
+// of real time.
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
 #include "engine/ui/Button.h"
 
+#include "game/ads/AppDetails.h"
+
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -39,12 +42,23 @@ public:
 
     void ShowCrossPromoBanner();
     void HideCrossPromoBanner();
-    // Opens the current app's store page (cross-promotion displays).
+    // Logs the click event and opens the store page of the app on display.
     void OnClick();
+    // Handler of the loaded pictures: begins a rotation through them.
+    void onCrossPromoBannerLoaded(const std::vector<AppDetails>& apps);
+
+    // Seconds of real time each app stays on display.
+    static constexpr float RotationSeconds = 5;
 
 protected:
     void awake() override;
+    void start() override;
     void onDestroy() override;
+
+private:
+    engine::Sequence rotation(std::vector<AppDetails> apps);
+
+    bool subscribed_ = false;
 };
 
 } // namespace game

@@ -1,8 +1,13 @@
 #include "game/crosspromo/CrossPromoClientController.h"
 #include "game/crosspromo/CrossPromoInstance.h"
+#include "game/crosspromo/CrossPromotionServerController.h"
+
+#include "game/ads/TarvixLogsManager.h"
+#include "game/analytics/TarvixAnalyticsManager.h"
 
 #include "engine/core/StaticState.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -20,8 +25,71 @@ void CrossPromoClientController::awake() {
     }
 }
 
+void CrossPromoClientController::start() {
+    if (_CrossPromoPannel) {
+        _CrossPromoPannel->transform().setLocalScale(engine::Vector3(0, 0, 0));
+        _CrossPromoPannel->setActive(false);
+    }
+    if (engine::Image* image =
+            _crossPromoBtn ? _crossPromoBtn->gameObject().getComponent<engine::Image>() : nullptr) {
+        image->setEnabled(false);
+    }
+    if (_Bagde) {
+        _Bagde->setEnabled(false);
+    }
+    if (_crossPromoBtn) {
+        _crossPromoBtn->onClick().addListener([self = engine::Ref<CrossPromoClientController>(this)] {
+            if (self) {
+                self->OnClick();
+            }
+        });
+    }
+    CrossPromotionServerController::_onCrossPromoIconLoaded.add(
+        [this](const std::vector<AppDetails>& apps) { onCrossPromoIconLoaded(apps); }, this);
+    subscribed_ = true;
+}
+
 void CrossPromoClientController::onDestroy() {
+    if (subscribed_) {
+        while (CrossPromotionServerController::_onCrossPromoIconLoaded.removeOne(this)) {
+        }
+    }
     releaseCrossPromoInstance(Instance, *this);
+}
+
+void CrossPromoClientController::onCrossPromoIconLoaded(const std::vector<AppDetails>& apps) {
+    TarvixLogsManager::DebugLog(*this, "onCrossPromoIconLoaded");
+    if (!apps.empty()) {
+        startSequence(rotation(apps));
+    }
+}
+
+engine::Sequence CrossPromoClientController::rotation(std::vector<AppDetails> apps) {
+    while (true) {
+        if (_CrossPromoPannel && !HideFlag) {
+            _CrossPromoPannel->setActive(true);
+        }
+        engine::Image* image =
+            _crossPromoBtn ? _crossPromoBtn->gameObject().getComponent<engine::Image>() : nullptr;
+        if (image) {
+            image->setEnabled(true);
+        }
+        if (_Bagde) {
+            _Bagde->setEnabled(true);
+        }
+        // Another rotation may have moved the shared index past this list's end.
+        if (currentIndex < 0 || currentIndex >= static_cast<int>(apps.size())) {
+            currentIndex = 0;
+        }
+        const AppDetails& app = apps[static_cast<std::size_t>(currentIndex)];
+        if (image) {
+            image->setSprite(app.icon);
+        }
+        currentURL = app.url;
+        currentPackage = app.packageName;
+        currentIndex = (currentIndex + 1) % static_cast<int>(apps.size());
+        co_await engine::waitRealtime(RotationSeconds);
+    }
 }
 
 void CrossPromoClientController::ShowIcons(ScreeName screenName) {
@@ -50,7 +118,8 @@ void CrossPromoClientController::HideIcons() {
 }
 
 void CrossPromoClientController::OnClick() {
-    // The click (store page and analytics event) belongs to the cross-promotion displays.
+    TarvixAnalyticsManager::Log("cp_icon_clk_" + currentPackage);
+    engine::Application::openURL(currentURL);
 }
 
 void CrossPromoClientController::HideBtnClick() {

@@ -2,15 +2,15 @@
 // A persistent, cycling icon button of the maker's other applications whose place, size and close
 // button depend on the current screen. Visibility is by the panel's scale; the user's close hides the
 // panel until ShowIconsAfterHiddenInterval.
-//
-// Declared here with the operations the game's screens call; the rotation, the click and the
-// subscription to the loaded icons come with the cross-promotion displays.
+// Each list of icons that arrives starts a rotation that shows the next app every 5 seconds of real time.
 
+#include "game/ads/AppDetails.h"
 #include "game/crosspromo/CrossPromoEnums.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/Button.h"
@@ -76,14 +76,26 @@ public:
     void ShowIcons(ScreeName screenName);
     void ShowIcons(int screenName) { ShowIcons(static_cast<ScreeName>(screenName)); }
     void HideIcons();
-    // Opens the current app's store page (cross-promotion displays).
+    // Logs the click event and opens the store page of the app on display.
     void OnClick();
+    // Close button: the icons stay hidden until ShowIconsAfterHiddenInterval.
     void HideBtnClick();
     void ShowIconsAfterHiddenInterval();
+    // Handler of the loaded icons: begins a rotation through them.
+    void onCrossPromoIconLoaded(const std::vector<AppDetails>& apps);
+
+    // Seconds of real time each app stays on display.
+    static constexpr float RotationSeconds = 5;
 
 protected:
     void awake() override;
+    void start() override;
     void onDestroy() override;
+
+private:
+    engine::Sequence rotation(std::vector<AppDetails> apps);
+
+    bool subscribed_ = false;
 };
 
 } // namespace game

@@ -2,9 +2,7 @@
 // A persistent full-screen picture of one of the maker's other applications with an install button;
 // the ads manager shows it as the REZIDADUV interstitial. Each loaded list yields one impression per
 // app, after which it reports not loaded.
-//
-// Declared here with the surface the ads manager uses; the list handling, hideInterstitial and the
-// click come with the cross-promotion displays.
+// The list comes from CrossPromotionServerController's _onInterstitialLoaded.
 
 #include "game/ads/AppDetails.h"
 
@@ -57,13 +55,25 @@ public:
 
     // Only when loaded: raises _onAdOpening("video"), shows the panel, logs the impression event.
     void showInterstitial();
+    // Raises _onAdClosed("video"), hides the panel and prepares the next app.
     void hideInterstitial();
     bool isLoaded() const { return _isLoaded; }
+    // Install button: logs the click event, opens the current app's store page, hides.
     void OnClick();
+    // Handler of the loaded pictures.
+    void onInterstitialLoaded(const std::vector<AppDetails>& apps);
 
 protected:
     void awake() override;
+    void start() override;
     void onDestroy() override;
+
+private:
+    void showCurrent();
+
+    // imprCount when the current list arrived: each list yields one impression per app.
+    int listStartImpr_ = 0;
+    bool subscribed_ = false;
 };
 
 } // namespace game

@@ -52,6 +52,9 @@ TEST(AppReplay, ReplayingARunRecordsTheSameFileAgain) {
         app::Options o = programOptions(dir);
         o.frames = 12;
         o.seed = 5;
+        // The launcher's ticker logs its clock.
+        o.scene = 89;
+        o.sceneGiven = true;
         o.record = dir / "first.jsonl";
         ASSERT_EQ(app::App(out, err).run(o), 0) << err.str();
         firstTicks = demoLines(log);
@@ -77,7 +80,7 @@ TEST(AppReplay, ARecordingThatCannotBeUsedStopsTheStartWithStatusTwo) {
     const std::string header = R"({"format":"k9patrol input","version":1,"seed":5,"scene":0})";
     writeFile(dir / "bad.jsonl", header + "\n{\"frame\":1,\"seconds\":0.03}\n{\"frame\":2,\n");
     writeFile(dir / "seed5.jsonl", header + "\n");
-    writeFile(dir / "scene3.jsonl", R"({"format":"k9patrol input","version":1,"seed":5,"scene":3})"
+    writeFile(dir / "scene77.jsonl", R"({"format":"k9patrol input","version":1,"seed":5,"scene":77})"
                                     "\n");
     writeFile(dir / "notes.txt", "keep me\n");
     struct Case {
@@ -91,9 +94,9 @@ TEST(AppReplay, ARecordingThatCannotBeUsedStopsTheStartWithStatusTwo) {
         {dir / "none.jsonl", {}, {}, "none.jsonl: cannot read the recording"},
         {dir / "bad.jsonl", {}, {}, "bad.jsonl:3: not a JSON line"},
         {dir / "seed5.jsonl", {}, 6u, "seed5.jsonl was recorded from scene 0 with seed 5"},
-        {dir / "scene3.jsonl", {}, {}, "replay it with --scene 3", 0},
+        {dir / "scene77.jsonl", {}, {}, "replay it with --scene 77", 0},
         // Without --scene the recorded scene is played, which this content does not have.
-        {dir / "scene3.jsonl", {}, {}, "no scene 3"},
+        {dir / "scene77.jsonl", {}, {}, "no scene 77"},
         {{}, dir / "notes.txt", {}, "notes.txt: the file exists and is not an input recording"},
     };
     for (const Case& c : cases) {

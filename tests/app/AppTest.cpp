@@ -15,6 +15,8 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/math/Random.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -171,7 +174,7 @@ TEST(SampleScene, LoadsAndRunsWithTheTickerWatchingTheSpinner) {
     engine::registerRenderAssets(engine.assets(), app::CommandLine::defaultContentDir());
     engine::UiSystem::install(engine);
     engine::SceneLoader::install(engine, app::CommandLine::defaultContentDir());
-    ASSERT_EQ(engine.loadSceneNow(0), std::nullopt);
+    ASSERT_EQ(engine.loadSceneNow(89), std::nullopt);
 
     engine::GameObject* demo = engine::GameObject::find("Demo");
     engine::GameObject* spinnerObject = engine::GameObject::find("Demo/Spinner");
@@ -239,6 +242,8 @@ TEST(AppRun, RunsTheRequestedFramesPacedAtTheFrameRateWhenAskedForRealTime) {
     options.headless = true;
     options.realtime = true;
     options.frames = 10;
+    // The launcher: nothing in it draws random numbers (the loading scene's SDK does).
+    options.scene = 89;
     options.contentDir = app::CommandLine::defaultContentDir();
     options.dataDir = scratchDataDir();
     std::ostringstream out;
@@ -255,7 +260,7 @@ TEST(AppRun, RunsTheRequestedFramesPacedAtTheFrameRateWhenAskedForRealTime) {
     EXPECT_TRUE(log.contains("stopped after 10 frames")) << log.text();
     EXPECT_EQ(err.str(), "");
 
-    // The logged seed is the one the run used: nothing in scene 0 draws random numbers, so the
+    // The logged seed is the one the run used: nothing in scene 89 draws random numbers, so the
     // generator is still where that seed put it.
     const engine::Random::State after = engine::Random::state();
     std::smatch m;
@@ -396,6 +401,66 @@ TEST(FrameClock, PacesEachKindOfRunAsItsDisplayAndTargetSay) {
         EXPECT_EQ(simulated.beginFrame(60), 1.0 / 60);
         simulated.endFrame(60);
     }
+}
+
+TEST(AppRun, WalkingTowardTheSandboxCameraWalksStraightInsteadOfSpinning) {
+    engine::CaptureSink log;
+    app::Options options;
+    options.dataDir = scratchDataDir();
+    options.contentDir = app::CommandLine::defaultContentDir();
+    options.headless = true;
+    options.scene = 90;
+    // Two seconds of S (walk toward the camera) from a standing start.
+    std::filesystem::create_directories(options.dataDir);
+    const auto recording = options.dataDir / "back.jsonl";
+    {
+        std::ofstream out(recording);
+        out << R"({"format":"k9patrol input","version":1,"seed":7,"scene":90})" << "\n";
+        for (int frame = 1; frame <= 60; ++frame) {
+            out << R"({"frame":)" << frame << R"(,"seconds":0.03333333333333333)"
+                << (frame > 5 ? R"(,"keys":["S"],"axes":{"Vertical":-1.0})" : "") << "}\n";
+        }
+    }
+    options.replay = recording;
+    engine::Vector3 start{}, end{}, facing{};
+    std::ostringstream out, err;
+    app::App app(out, err);
+    app.setFinishHook([&](engine::Engine&) {
+        const engine::GameObject* player = engine::GameObject::find("Player");
+        ASSERT_NE(player, nullptr);
+        end = player->transform().position();
+        facing = player->transform().forward();
+    });
+    ASSERT_EQ(app.run(options), 0) << err.str() << log.text();
+    // The player starts at the origin facing +z with the camera behind it.
+    const engine::Vector3 moved = end - start;
+    EXPECT_LT(moved.z, -6.0f) << "walked " << moved.x << ", " << moved.z;
+    EXPECT_LT(std::abs(moved.x), 1.0f) << "walked " << moved.x << ", " << moved.z;
+    EXPECT_LT(facing.z, -0.95f) << "faces " << facing.x << ", " << facing.z;
+}
+
+TEST(AppRun, TheSdkSceneShowsTheSavedCoinsFromTheStart) {
+    engine::CaptureSink log;
+    app::Options options;
+    options.dataDir = scratchDataDir();
+    options.contentDir = app::CommandLine::defaultContentDir();
+    options.headless = true;
+    options.scene = 92;
+    options.frames = 3;
+    options.seed = 3;
+    engine::PreferenceStore(options.dataDir / "prefs.db").setInt("totalcoins", 300);
+    std::string shown;
+    std::ostringstream out, err;
+    app::App app(out, err);
+    app.setFinishHook([&shown](engine::Engine&) {
+        if (const engine::GameObject* coins = engine::GameObject::find("Canvas/AdsPanel/TotalCoins")) {
+            if (const auto* text = coins->getComponent<engine::Text>()) {
+                shown = text->text();
+            }
+        }
+    });
+    ASSERT_EQ(app.run(options), 0) << err.str() << log.text();
+    EXPECT_EQ(shown, "Total Coins: 300");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Scene 0's launcher menu, headless: the repository's scene 0 with its buttons clicked through the UI
+// The launcher menu (scene 89), headless: the repository's launcher with its buttons clicked through the UI
 // and its shortcuts pressed through the input service, the other scenes stood in for by one-object
 // scenes so that what opened can be told apart.
 
@@ -31,19 +31,20 @@ namespace fs = std::filesystem;
 using engine::KeyCode;
 
 constexpr double Frame = 1.0 / 30;
+constexpr int Launcher = 89;
 
-// Scene 0 from the content folder; the listed other numbers as a scene holding one object "Scene N".
+// The launcher from the content folder; the listed other numbers as a scene holding one object "Scene N".
 class StandInScenes final : public engine::SceneSource {
 public:
     StandInScenes(engine::Engine& engine, const fs::path& contentDir, std::set<int> present)
         : real_(engine, contentDir), present_(std::move(present)) {}
 
     bool hasScene(int index) const override {
-        return index == 0 ? real_.hasScene(0) : present_.contains(index);
+        return index == Launcher ? real_.hasScene(Launcher) : present_.contains(index);
     }
     void buildScene(int index, engine::Scene& into) override {
-        if (index == 0) {
-            real_.buildScene(0, into);
+        if (index == Launcher) {
+            real_.buildScene(Launcher, into);
             return;
         }
         if (!present_.contains(index)) {
@@ -70,7 +71,7 @@ protected:
         ui_ = &engine::UiSystem::install(engine_);
         engine::SceneLoader::install(engine_, contentDir());
         engine_.setSceneSource(std::make_unique<StandInScenes>(engine_, contentDir(), std::move(present)));
-        const auto error = engine_.loadSceneNow(0);
+        const auto error = engine_.loadSceneNow(Launcher);
         EXPECT_EQ(error, std::nullopt) << *error;
         engine_.step(Frame);
     }
@@ -138,7 +139,7 @@ TEST_F(SceneLauncherTest, TheMenuLoadsCleanlyWithEveryButtonUsable) {
     for (int frame = 0; frame < 5; ++frame) {
         engine_.step(Frame);
     }
-    EXPECT_EQ(engine_.activeSceneIndex(), 0);
+    EXPECT_EQ(engine_.activeSceneIndex(), Launcher);
 }
 
 enum class Way { Click, Key, KeypadKey };
@@ -191,11 +192,11 @@ TEST_F(SceneLauncherTest, TwoShortcutsInOneFrameOpenOnlyTheFirst) {
 
 TEST_F(SceneLauncherTest, OtherKeysAndAHiddenMenuOpenNothing) {
     press({KeyCode::Alpha4, KeyCode::Keypad9, KeyCode::Return});
-    EXPECT_EQ(sceneAfterNextFrame(), 0);
+    EXPECT_EQ(sceneAfterNextFrame(), Launcher);
     // A shortcut stands for its button's click: with the menu hidden it does nothing.
     engine::GameObject::find("Menu/Panel")->setActive(false);
     press({KeyCode::Alpha1});
-    EXPECT_EQ(sceneAfterNextFrame(), 0) << log_.text();
+    EXPECT_EQ(sceneAfterNextFrame(), Launcher) << log_.text();
     EXPECT_FALSE(log_.contains("launcher: opening")) << log_.text();
 }
 
@@ -211,9 +212,9 @@ TEST_F(SceneLauncherWithoutSdkScene, ItsButtonIsDisabledAndNeitherClickNorKeyOpe
     EXPECT_TRUE(button("Sandbox")->interactable());
 
     click("SDK test");
-    EXPECT_EQ(sceneAfterNextFrame(), 0);
+    EXPECT_EQ(sceneAfterNextFrame(), Launcher);
     press({KeyCode::Alpha3});
-    EXPECT_EQ(sceneAfterNextFrame(), 0);
+    EXPECT_EQ(sceneAfterNextFrame(), Launcher);
     EXPECT_FALSE(log_.contains("launcher: opening")) << log_.text();
 
     // Asked in code, the launcher refuses it with a reason and still works afterwards.
@@ -221,7 +222,7 @@ TEST_F(SceneLauncherWithoutSdkScene, ItsButtonIsDisabledAndNeitherClickNorKeyOpe
     launcher->load(92);
     EXPECT_EQ(launcher->requestedScene(), -1);
     EXPECT_TRUE(log_.contains("launcher: cannot open scene 92: this build has no such scene")) << log_.text();
-    EXPECT_EQ(sceneAfterNextFrame(), 0);
+    EXPECT_EQ(sceneAfterNextFrame(), Launcher);
     press({KeyCode::Alpha2});
     EXPECT_EQ(sceneAfterNextFrame(), 91) << log_.text();
 }

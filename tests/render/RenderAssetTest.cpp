@@ -16,7 +16,13 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Texture.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <optional>
 
 #include <cmath>
 #include <filesystem>
@@ -119,6 +125,42 @@ TEST(RenderMesh, BadMeshFilesNameTheFileAndTheEntry) {
     EXPECT_FALSE(Mesh::load(scratch("mesh"), "Absent"));
 }
 
+TEST(RenderScreenshot, ThePicturesFolderFollowsTheEnvironmentThenUserDirsThenHome) {
+    const auto dir = scratch("pictures");
+    std::filesystem::create_directories(dir / "config");
+    std::filesystem::create_directories(dir / "home" / "Pictures");
+    std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"XDG_PICTURES_DIR", "XDG_CONFIG_HOME", "HOME"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    }
+    const std::string home = (dir / "home").string();
+    const struct {
+        const char* env;        // XDG_PICTURES_DIR, null: unset
+        bool userDirs;          // XDG_CONFIG_HOME points at the file above
+        std::string expected;
+    } cases[] = {
+        {"/srv/shots", true, "/srv/shots"},
+        {"relative/shots", true, home + "/Bilder"},
+        {nullptr, true, home + "/Bilder"},
+        {nullptr, false, home + "/Pictures"},
+    };
+    for (const auto& c : cases) {
+        c.env ? ::setenv("XDG_PICTURES_DIR", c.env, 1) : ::unsetenv("XDG_PICTURES_DIR");
+        ::setenv("XDG_CONFIG_HOME", (c.userDirs ? dir / "config" : dir / "none").c_str(), 1);
+        ::setenv("HOME", home.c_str(), 1);
+        EXPECT_EQ(engine::Screenshot::picturesDir("fallback").string(), c.expected) << (c.env ? c.env : "unset");
+    }
+    for (const Saved& s : saved) {
+        s.value ? ::setenv(s.name, s.value->c_str(), 1) : ::unsetenv(s.name);
+    }
+}
+
 TEST(RenderTexture, DecodesPngAndRefusesGarbageAndHugeHeadersBeforeDecoding) {
     const auto dir = scratch("texture");
     // A 3x2 picture through the screenshot writer, read back.
@@ -167,6 +209,34 @@ TEST(RenderTexture, DecodesOnlyTheFormatItsHeaderWasCheckedAs) {
     } catch (const LoadError& e) {
         EXPECT_NE(std::string(e.what()).find("svg.jpg: cannot decode the picture"), std::string::npos)
             << e.what();
+    }
+}
+
+// A 64 x 32 JPEG made here, in memory.
+std::vector<std::uint8_t> smallJpeg() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 80, 40));
+    std::vector<std::uint8_t> out(1 << 16);
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+    IMG_SaveJPG_RW(surface, rw, 0, 90);
+    out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+TEST(RenderTexture, CutJpegAndPicturesOverTheCallersPixelLimitAreRefused) {
+    const std::vector<std::uint8_t> whole = smallJpeg();
+    EXPECT_EQ(engine::Texture::decode(whole, "J", "whole.jpg")->width(), 64);
+    // The decoder would grey out the missing part without a word.
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3));
+    EXPECT_THROW(engine::Texture::decode(cut, "J", "cut.jpg"), LoadError);
+    EXPECT_EQ(engine::Texture::decode(whole, "J", "fits.jpg", 64 * 32)->height(), 32);
+    try {
+        engine::Texture::decode(whole, "J", "big.jpg", 64 * 32 - 1);
+        ADD_FAILURE() << "a picture over the pixel limit was decoded";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("big.jpg: picture size 64x32"), std::string::npos) << e.what();
     }
 }
 
@@ -350,6 +420,36 @@ TEST(RenderText, LayoutWrapsAtSpacesTruncatesAndAligns) {
     ASSERT_FALSE(right.quads.empty());
     EXPECT_NEAR(right.quads.back().screen.x + right.quads.back().screen.width, 1000, 6);
     EXPECT_NEAR(right.quads.front().screen.y + right.quads.front().screen.height / 2, 100, 8);
+}
+
+TEST(RenderText, BestFitShrinksATextUntilItFitsWholeAndNeverBelowItsMinimum) {
+    engine::GlyphAtlas atlas(K9_CONTENT_DIR);
+    ASSERT_TRUE(atlas.available());
+    using Opt = engine::GlyphAtlas::Options;
+    const std::string footer = "F3: developer overlay    F11: fullscreen    F12: screenshot";
+    const auto whole = atlas.layout("DejaVuSans", 20, footer, engine::Rect(0, 0, 5000, 100), Opt{});
+    const float fullWidth = whole.width;
+    const std::size_t glyphs = whole.quads.size();
+    // Room for one line of about two thirds of it: plain wrapping cuts the last words off.
+    const engine::Rect box(0, 0, fullWidth * 0.7f, 26);
+    const auto cut = atlas.layout("DejaVuSans", 20, footer, box, Opt{});
+    EXPECT_EQ(cut.lines, 1);
+    EXPECT_LT(cut.quads.size(), glyphs) << "some words are dropped";
+
+    const auto fitted = atlas.layout("DejaVuSans", 20, footer, box, Opt{.minPixelSize = 8});
+    EXPECT_LT(fitted.pixelSize, 20);
+    EXPECT_GE(fitted.pixelSize, 8);
+    EXPECT_EQ(fitted.quads.size(), glyphs) << "every glyph of the text is shown";
+    EXPECT_LE(fitted.width, box.width + 0.5f);
+    EXPECT_LE(fitted.height, box.height + 0.5f);
+    // The largest size that fits: one pixel more does not.
+    const auto bigger = atlas.layout("DejaVuSans", fitted.pixelSize + 1, footer, box, Opt{});
+    EXPECT_LT(bigger.quads.size(), glyphs);
+
+    // A text that fits stays at its size; one that cannot fit stops at the minimum.
+    EXPECT_EQ(atlas.layout("DejaVuSans", 20, "F3", box, Opt{.minPixelSize = 8}).pixelSize, 20);
+    EXPECT_EQ(atlas.layout("DejaVuSans", 20, footer, engine::Rect(0, 0, 40, 10), Opt{.minPixelSize = 8}).pixelSize,
+              8);
 }
 
 TEST(RenderText, UnknownFontFallsBackWithOneWarning) {

@@ -44,9 +44,9 @@ TEST(Scene91, PassingLevelOneAndPressingNextStartsLevelTwoNowAndInTheNextRun) {
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_TRUE(first.has("stopped after 170 frames")) << first.output;
     // The level starts at its level-1 start point; Next reloads the scene at level 2's.
-    ASSERT_NE(first.at("setPosStart1"), std::string::npos) << first.output;
-    ASSERT_NE(first.at("setPosStart2"), std::string::npos) << first.output;
-    EXPECT_LT(first.at("setPosStart1"), first.at("setPosStart2"));
+    ASSERT_NE(first.at("start point \"Start1\""), std::string::npos) << first.output;
+    ASSERT_NE(first.at("start point \"Start2\""), std::string::npos) << first.output;
+    EXPECT_LT(first.at("start point \"Start1\""), first.at("start point \"Start2\""));
     EXPECT_TRUE(first.problems().empty()) << first.output;
     {
         PlayerData stored(data);
@@ -58,8 +58,8 @@ TEST(Scene91, PassingLevelOneAndPressingNextStartsLevelTwoNowAndInTheNextRun) {
 
     const Outcome second = startOnly(data, "second");
     ASSERT_EQ(second.status, 0) << second.output;
-    EXPECT_TRUE(second.has("setPosStart2")) << second.output;
-    EXPECT_FALSE(second.has("setPosStart1")) << second.output;
+    EXPECT_TRUE(second.has("start point \"Start2\"")) << second.output;
+    EXPECT_FALSE(second.has("start point \"Start1\"")) << second.output;
     PlayerData stored(data);
     EXPECT_EQ(stored.getInt("CURRENTLEVEL1"), 2);
     EXPECT_EQ(stored.getInt("CASH"), 200);
@@ -73,7 +73,7 @@ TEST(Scene91, TheDocumentedWinRecordingOpensLevelTwoButKeepsLevelOneCurrent) {
                                 dir / "win.log");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.has("stopped after 150 frames")) << run.output;
-    EXPECT_FALSE(run.has("failed")) << run.output;
+    EXPECT_FALSE(run.has(": failed (")) << run.output;
     EXPECT_TRUE(run.problems().empty()) << run.output;
     {
         PlayerData stored(data);
@@ -87,7 +87,7 @@ TEST(Scene91, TheDocumentedWinRecordingOpensLevelTwoButKeepsLevelOneCurrent) {
                                    "--data-dir", data.string()},
                                   dir / "again.log");
     ASSERT_EQ(again.status, 0) << again.output;
-    EXPECT_TRUE(again.has("setPosStart1")) << again.output;
+    EXPECT_TRUE(again.has("start point \"Start1\"")) << again.output;
     PlayerData stored(data);
     EXPECT_EQ(stored.getInt("OPENLEVELS"), 2);
     EXPECT_EQ(stored.getInt("sessions1"), 2);
@@ -104,7 +104,7 @@ TEST(Scene91, HealthFailureEndsTheLevelWithoutProgressAndRestartPlaysLevelOneAga
                 dir / "fail.log");
     ASSERT_EQ(documented.status, 0) << documented.output;
     EXPECT_TRUE(documented.has("stopped after 150 frames")) << documented.output;
-    EXPECT_TRUE(documented.has("info: failed")) << documented.output;
+    EXPECT_TRUE(documented.has("info: level 1: failed (health lost)")) << documented.output;
     EXPECT_TRUE(documented.problems().empty()) << documented.output;
     {
         PlayerData stored(data);
@@ -119,12 +119,12 @@ TEST(Scene91, HealthFailureEndsTheLevelWithoutProgressAndRestartPlaysLevelOneAga
     const Outcome restarted = runGame(
         {"--scene", "91", "--replay", rec.string(), "--data-dir", data.string()}, dir / "restart.log");
     ASSERT_EQ(restarted.status, 0) << restarted.output;
-    const auto failedAt = restarted.at("info: failed");
+    const auto failedAt = restarted.at("info: level 1: failed (health lost)");
     ASSERT_NE(failedAt, std::string::npos) << restarted.output;
-    EXPECT_NE(restarted.output.find("setPosStart1", failedAt), std::string::npos)
+    EXPECT_NE(restarted.output.find("start point \"Start1\"", failedAt), std::string::npos)
         << "no restart after the failure:\n"
         << restarted.output;
-    EXPECT_FALSE(restarted.has("setPosStart2")) << restarted.output;
+    EXPECT_FALSE(restarted.has("start point \"Start2\"")) << restarted.output;
     EXPECT_TRUE(restarted.problems().empty()) << restarted.output;
     PlayerData stored(data);
     EXPECT_FALSE(stored.has("OPENLEVELS"));

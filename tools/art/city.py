@@ -212,14 +212,22 @@ def building(storeys, wall, trim, style):
             if front_ground:
                 continue
             for x in (-2.2, 0.0, 2.2) if storeys > 2 or style == "house" else (-1.8, 1.8):
-                w.quad((1.3, 1.7), (x, -W / 2 - 0.03, z), "glass", rot=(90, 0, 0))
-                w.quad((1.55, 0.15), (x, -W / 2 - 0.035, z - 0.92), trim, rot=(90, 0, 0))
+                # a frame in the trim colour round a glass pane, and a sill
+                w.quad((1.5, 1.9), (x, -W / 2 - 0.02, z), trim, rot=(90, 0, 0))
+                w.quad((1.25, 1.65), (x, -W / 2 - 0.03, z + 0.02), "glass", rot=(90, 0, 0))
+                if storeys <= 4:
+                    w.quad((0.08, 1.65), (x, -W / 2 - 0.035, z + 0.02), trim, rot=(90, 0, 0))
+                w.quad((1.65, 0.16), (x, -W / 2 - 0.04, z - 0.95), k.shade(trim, 0.85), rot=(90, 0, 0))
         b.add(w.verts, [f[0] for f in w.faces], "glass", m=m)
         # the face colours: the builder above kept its own; copy them across
         for i in range(len(w.faces)):
             idx = len(b.faces) - len(w.faces) + i
             f = b.faces[idx]
             b.faces[idx] = (f[0], w.faces[i][1], f[2], f[3])
+    # a band at every floor line and a plinth course, so the storeys read from the street
+    if style != "house":
+        for st in range(1, storeys):
+            b.box((W + 0.12, W + 0.12, 0.16), (0, 0, st * 3.0), k.shade(wall, 0.82) if style != "office" else "dark_steel")
     # front ground floor
     if style == "shop":
         b.quad((W - 1.2, 2.2), (0, -W / 2 - 0.03, 1.4), "glass", rot=(90, 0, 0))
@@ -227,6 +235,10 @@ def building(storeys, wall, trim, style):
         for i in range(6):
             b.box((1.1, 1.2, 0.13), (-2.75 + i * 1.1, -W / 2 - 0.6, 2.905), "white" if i % 2 else trim, rot=(-15, 0, 0))
         b.box((W - 1.0, 0.1, 0.5), (0, -W / 2 - 0.05, 2.4), "white")
+        b.box((W - 1.4, 0.04, 0.3), (0, -W / 2 - 0.11, 2.4), trim)
+        b.box((1.2, 0.08, 2.2), (-2.4, -W / 2 - 0.01, 1.4), "wood")
+        for x in (-0.2, 1.5, 3.2):
+            b.box((0.12, 0.08, 2.3), (x, -W / 2 - 0.04, 1.4), trim)
     else:
         b.box((1.3, 0.1, 2.3), (0, -W / 2 - 0.02, 1.45), "police_navy" if style == "house" else "wood")
         b.box((1.6, 0.4, 0.1), (0, -W / 2 - 0.2, 2.7), trim)

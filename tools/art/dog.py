@@ -38,6 +38,8 @@ def build_mesh():
     # harness: a vest round the chest with a grab handle, a reflective stripe and a badge each side
     b.box((0.39, 0.2, 0.3), (0, -0.13, 0.54), "harness", "chest", bevel=0.05)
     b.box((0.395, 0.05, 0.305), (0, -0.13, 0.54), "badge_yellow", "chest", bevel=0.04)
+    # a yellow saddle plate on top, so the player sees "police" from the camera behind the dog
+    b.box((0.28, 0.17, 0.03), (0, -0.13, 0.697), "badge_yellow", "chest", bevel=0.01)
     b.box((0.1, 0.14, 0.04), (0, -0.13, 0.71), "police_navy", "chest", bevel=0.012)
     b.box((0.05, 0.04, 0.06), (0, -0.08, 0.74), "police_navy", "chest")
     b.box((0.05, 0.04, 0.06), (0, -0.18, 0.74), "police_navy", "chest")
@@ -86,7 +88,7 @@ def build_mesh():
         b.box((0.105, 0.105, 0.2), (x, y + (0.02 if rear else 0), 0.16), "muzzle" if not rear else "fur", lo, bevel=0.025)
         b.box((0.15, 0.19, 0.08), (x, y - 0.03, 0.04), "muzzle", pw, bevel=0.03, taper=(0.9, 0.85))
     # a big friendly head: everything on the head's joints grows about the neck's top
-    grow(b, ("head", "jaw", "ear_l", "ear_r"), HEAD_PIVOT, HEAD_SCALE)
+    b.grow(("head", "jaw", "ear_l", "ear_r"), HEAD_PIVOT, HEAD_SCALE)
     return b
 
 
@@ -96,17 +98,6 @@ HEAD_SCALE = 1.18
 
 def grown(p):
     return tuple(HEAD_PIVOT[i] + (p[i] - HEAD_PIVOT[i]) * HEAD_SCALE for i in range(3))
-
-
-def grow(b, joints, pivot, s):
-    done = set()
-    for f in b.faces:
-        if f[3] in joints:
-            for vi in f[0]:
-                if vi not in done:
-                    done.add(vi)
-                    v = b.verts[vi]
-                    b.verts[vi] = tuple(pivot[i] + (v[i] - pivot[i]) * s for i in range(3))
 
 
 def key(t, **bones):

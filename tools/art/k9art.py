@@ -96,6 +96,17 @@ class Builder:
             self.faces.append((tuple(base + i for i in f), color, material, joint))
         return self
 
+    def grow(self, joints, pivot, s):
+        """Scales the faces on the given joints about pivot (a big friendly head, say)."""
+        done = set()
+        for f in self.faces:
+            if f[3] in joints:
+                for vi in f[0]:
+                    if vi not in done:
+                        done.add(vi)
+                        v = self.verts[vi]
+                        self.verts[vi] = tuple(round(pivot[i] + (v[i] - pivot[i]) * s, 5) for i in range(3))
+
     def tris(self):
         return sum(len(f[0]) - 2 for f in self.faces)
 

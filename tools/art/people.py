@@ -15,9 +15,9 @@ BONES = [
     ("head", (0, 0, 1.5), "neck"),
 ]
 for s, x in (("l", 1), ("r", -1)):
-    BONES += [("upperarm_%s" % s, (x * 0.27, 0, 1.42), "chest"),
-              ("forearm_%s" % s, (x * 0.28, 0, 1.15), "upperarm_%s" % s),
-              ("hand_%s" % s, (x * 0.285, 0, 0.9), "forearm_%s" % s),
+    BONES += [("upperarm_%s" % s, (x * 0.29, 0, 1.42), "chest"),
+              ("forearm_%s" % s, (x * 0.3, 0, 1.15), "upperarm_%s" % s),
+              ("hand_%s" % s, (x * 0.305, 0, 0.9), "forearm_%s" % s),
               ("thigh_%s" % s, (x * 0.1, 0, 0.93), "hips"),
               ("shin_%s" % s, (x * 0.1, 0, 0.52), "thigh_%s" % s),
               ("foot_%s" % s, (x * 0.1, 0, 0.1), "shin_%s" % s)]
@@ -45,10 +45,10 @@ def build_mesh(v):
     b = k.Builder()
     skin, top, legs = v["skin"], v["top"], v["legs"]
     # torso: hips, belly, chest (broad at the shoulders)
-    b.box((0.34, 0.21, 0.18), (0, 0, 0.95), legs, "hips", bevel=0.03)
-    b.box((0.33, 0.2, 0.2), (0, 0, 1.1), top, "spine", bevel=0.03)
-    b.box((0.4, 0.24, 0.26), (0, 0, 1.31), top, "chest", bevel=0.05, taper=(1.05, 1.0))
-    b.cyl(0.065, 0.1, (0, 0, 1.47), skin, "neck", seg=6)
+    b.box((0.37, 0.22, 0.18), (0, 0, 0.95), legs, "hips", bevel=0.03)
+    b.box((0.36, 0.21, 0.2), (0, 0, 1.1), top, "spine", bevel=0.03)
+    b.box((0.44, 0.25, 0.26), (0, 0, 1.31), top, "chest", bevel=0.05, taper=(1.05, 1.0))
+    b.cyl(0.075, 0.1, (0, 0, 1.47), skin, "neck", seg=6)
     # head: a big rounded block with a face on its front (-Y)
     b.box((0.3, 0.29, 0.31), (0, 0, 1.62), skin, "head", bevel=0.06)
     for s in (1, -1):
@@ -60,26 +60,31 @@ def build_mesh(v):
     hair(b, v)
     # arms: sleeves in the top's colour (short sleeves show skin below)
     for s, x in (("l", 1), ("r", -1)):
-        b.box((0.135, 0.14, 0.3), (x * 0.28, 0, 1.29), top, "upperarm_%s" % s, bevel=0.025)
+        b.box((0.135, 0.14, 0.3), (x * 0.3, 0, 1.29), top, "upperarm_%s" % s, bevel=0.025)
         fore = top if v["sleeve"] == "long" else skin
-        b.box((0.12, 0.125, 0.26), (x * 0.285, 0, 1.03), fore, "forearm_%s" % s, bevel=0.02)
-        b.box((0.115, 0.12, 0.13), (x * 0.29, -0.005, 0.84), skin, "hand_%s" % s, bevel=0.025)
+        b.box((0.12, 0.125, 0.26), (x * 0.305, 0, 1.03), fore, "forearm_%s" % s, bevel=0.02)
+        b.box((0.115, 0.12, 0.13), (x * 0.31, -0.005, 0.84), skin, "hand_%s" % s, bevel=0.025)
         # legs and big shoes
         b.box((0.165, 0.18, 0.42), (x * 0.105, 0, 0.73), legs, "thigh_%s" % s, bevel=0.025)
         b.box((0.15, 0.16, 0.42), (x * 0.105, 0, 0.32), legs, "shin_%s" % s, bevel=0.02)
         b.box((0.155, 0.28, 0.11), (x * 0.105, -0.045, 0.05), v["shoes"], "foot_%s" % s, bevel=0.03)
     for e in v["extras"]:
         extra(b, e, v)
+    b.grow(("head",), HEAD_PIVOT, HEAD_SCALE)
     return b
+
+
+HEAD_PIVOT = (0, 0, 1.46)
+HEAD_SCALE = 1.2
 
 
 def hair(b, v):
     h, style = v["hair"], v["style"]
     if style in ("short", "cap", "long"):
         b.box((0.32, 0.31, 0.08), (0, 0.005, 1.775), h, "head", bevel=0.03)
-        b.box((0.32, 0.12, 0.2), (0, 0.1, 1.68), h, "head", bevel=0.03)
+        b.box((0.32, 0.12, 0.15), (0, 0.1, 1.705), h, "head", bevel=0.03)
     if style == "long":
-        b.box((0.34, 0.1, 0.42), (0, 0.13, 1.52), h, "head", bevel=0.04)
+        b.box((0.3, 0.09, 0.36), (0, 0.135, 1.55), h, "head", bevel=0.04, taper=(1.1, 1.0))
         b.box((0.3, 0.06, 0.07), (0, -0.14, 1.74), h, "head")
     if style == "bald_ring":
         b.box((0.32, 0.14, 0.14), (0, 0.09, 1.64), h, "head", bevel=0.03)
@@ -98,35 +103,35 @@ def extra(b, e, v):
         b.box((0.28, 0.12, 0.02), (0, -0.21, 1.765), "black", "head")
         b.poly(star(0.035, 0.015), 0.02, (0, -0.18, 1.8), "badge_yellow", "head", rot=(90, 0, 0))
     elif e == "vest":
-        b.box((0.43, 0.26, 0.24), (0, 0, 1.3), "badge_yellow", "chest", bevel=0.04, taper=(1.04, 1.0))
-        b.box((0.435, 0.265, 0.05), (0, 0, 1.27), "police_navy", "chest")
-        b.box((0.3, 0.22, 0.05), (0, 0, 1.14), "badge_yellow", "spine", bevel=0.015)
-        b.poly(star(0.04, 0.017), 0.02, (0.09, -0.135, 1.36), "police_navy", "chest", rot=(90, 0, 0))
+        b.box((0.47, 0.27, 0.24), (0, 0, 1.3), "badge_yellow", "chest", bevel=0.04, taper=(1.04, 1.0))
+        b.box((0.475, 0.275, 0.05), (0, 0, 1.27), "police_navy", "chest")
+        b.box((0.33, 0.23, 0.05), (0, 0, 1.14), "badge_yellow", "spine", bevel=0.015)
+        b.poly(star(0.04, 0.017), 0.02, (0.1, -0.14, 1.36), "police_navy", "chest", rot=(90, 0, 0))
     elif e == "belt":
-        b.box((0.35, 0.22, 0.05), (0, 0, 1.02), "black", "hips")
-        b.box((0.06, 0.02, 0.04), (0, -0.115, 1.02), "badge_yellow", "hips")
+        b.box((0.38, 0.23, 0.05), (0, 0, 1.02), "black", "hips")
+        b.box((0.06, 0.02, 0.04), (0, -0.12, 1.02), "badge_yellow", "hips")
     elif e == "skirt":
-        b.cyl(0.19, 0.34, (0, 0, 0.8), v["top"], "hips", radius2=0.165, seg=8, rot=(0, 0, 0))
+        b.cyl(0.21, 0.34, (0, 0, 0.8), v["top"], "hips", radius2=0.18, seg=8, rot=(0, 0, 0))
     elif e == "glasses":
         for s in (1, -1):
             b.box((0.08, 0.012, 0.06), (s * 0.065, -0.157, 1.64), "glass", "head")
         b.box((0.06, 0.012, 0.012), (0, -0.157, 1.655), "black", "head")
     elif e == "buttons":
         for z in (1.36, 1.28, 1.18):
-            b.box((0.03, 0.02, 0.03), (0, -0.125 if z > 1.2 else -0.105, z), "badge_yellow", "chest" if z > 1.2 else "spine")
+            b.box((0.03, 0.02, 0.03), (0, -0.13 if z > 1.2 else -0.11, z), "badge_yellow", "chest" if z > 1.2 else "spine")
     elif e == "hood":
         b.box((0.3, 0.1, 0.18), (0, 0.15, 1.45), k.shade(v["top"], 0.85), "chest", bevel=0.03)
-        b.box((0.02, 0.02, 0.12), (0.05, -0.125, 1.34), "white", "chest")
-        b.box((0.02, 0.02, 0.12), (-0.05, -0.125, 1.34), "white", "chest")
+        b.box((0.02, 0.02, 0.12), (0.05, -0.13, 1.34), "white", "chest")
+        b.box((0.02, 0.02, 0.12), (-0.05, -0.13, 1.34), "white", "chest")
     elif e == "tie":
-        b.box((0.14, 0.02, 0.2), (0, -0.122, 1.34), "white", "chest", taper=(0.2, 1))
-        b.box((0.05, 0.02, 0.22), (0, -0.128, 1.3), "shirt_red", "chest", taper=(1.6, 1))
+        b.box((0.14, 0.02, 0.2), (0, -0.127, 1.34), "white", "chest", taper=(0.2, 1))
+        b.box((0.05, 0.02, 0.22), (0, -0.133, 1.3), "shirt_red", "chest", taper=(1.6, 1))
     elif e == "stripes":
         for z in (1.22, 1.34):
-            b.box((0.405, 0.245, 0.04), (0, 0, z), "white", "chest")
-        b.box((0.335, 0.205, 0.04), (0, 0, 1.1), "white", "spine")
+            b.box((0.445, 0.255, 0.04), (0, 0, z), "white", "chest")
+        b.box((0.365, 0.215, 0.04), (0, 0, 1.1), "white", "spine")
         for s in (1, -1):
-            b.box((0.125, 0.135, 0.04), (s * 0.275, 0, 1.3), "white", "upperarm_l" if s > 0 else "upperarm_r")
+            b.box((0.14, 0.145, 0.04), (s * 0.3, 0, 1.3), "white", "upperarm_l" if s > 0 else "upperarm_r")
     elif e == "mask":
         b.box((0.31, 0.3, 0.07), (0, 0, 1.645), "black", "head")
     elif e == "loot":
@@ -147,8 +152,8 @@ def star(r1, r2):
 def pistol():
     b = k.Builder()
     # at rest the arm hangs, so the barrel points down (-Z); raising the arm aims it forward
-    b.box((0.04, 0.05, 0.17), (-0.285, -0.015, 0.74), "black", None)
-    b.box((0.035, 0.1, 0.05), (-0.285, 0.02, 0.8), k.shade("black", 1.3), None)
+    b.box((0.04, 0.05, 0.17), (-0.31, -0.015, 0.74), "black", None)
+    b.box((0.035, 0.1, 0.05), (-0.31, 0.02, 0.8), k.shade("black", 1.3), None)
     return b
 
 
@@ -209,7 +214,7 @@ def animate(arm):
     pose_clip(arm, "shoot", 0.5, [(0.0, rest), (0.1, aim), (0.15, kick), (0.3, aim), (0.5, aim)])
 
     # fall, 1 s: knees give, falls back, lies flat (holds)
-    lying = merge(limbs(-5, 5, 10, 5, -10, -20, -20, -30, spread=55),
+    lying = merge(limbs(-5, 5, 10, 5, 0, 0, -5, -5, spread=60),
                   {"hips": (-90, 0, 0), "spine": P, "chest": P, "head": (-8, 0, 15)})
     pose_clip(arm, "fall", 1.0, [
         (0.0, merge(limbs(), {"hips": P, "spine": P, "chest": P, "head": P})),
@@ -234,10 +239,10 @@ def build(name, v):
     root = k.root()
     arm = k.armature("rig", BONES, root)
     k.skinned_mesh("body", build_mesh(v), arm)
-    item = k.empty("hand_r_item", parent=arm, parent_bone="hand_r", at=(-0.285, -0.015, 0.8))
+    item = k.empty("hand_r_item", parent=arm, parent_bone="hand_r", at=(-0.31, -0.015, 0.8))
     nodes = ["rig", "body", "hand_r_item"]
     if "pistol" in v["extras"]:
-        k.mesh_object("pistol", pistol(), parent=arm, parent_bone="hand_r", at=(-0.285, -0.015, 0.8))
+        k.mesh_object("pistol", pistol(), parent=arm, parent_bone="hand_r", at=(-0.31, -0.015, 0.8))
         nodes.append("pistol")
     animate(arm)
     k.export(name, "person", v["label"], clips=CLIPS, nodes=nodes)

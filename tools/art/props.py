@@ -19,13 +19,15 @@ def bomb(root):
         b.cyl(0.065, 0.5, (x, 0, 0.07), "bomb_red", rot=(90, 0, 0), seg=8)
     for y in (-0.16, 0.16):
         b.box((0.42, 0.05, 0.16), (0, y, 0.07), "black")
-    b.box((0.2, 0.14, 0.08), (0, 0, 0.18), "dark_steel", bevel=0.02)
+    b.box((0.26, 0.16, 0.13), (0, -0.02, 0.2), "dark_steel", bevel=0.02)
     for i, c in enumerate(("badge_yellow", "siren_blue", "aid_green")):
         b.cyl(0.008, 0.3, (-0.06 + i * 0.06, 0.1, 0.2), c, rot=(70, 0, 0), seg=4)
     k.mesh_object("body", b, parent=root)
     t = k.Builder()
-    t.box((0.16, 0.01, 0.05), (0, -0.071, 0.18), "timer", material="glow")
-    k.mesh_object("timer", t, parent=root, at=(0, -0.071, 0.18))
+    # the display faces the front (+Z in the game), a bright red strip on a black bezel
+    t.box((0.22, 0.02, 0.09), (0, -0.105, 0.2), "black")
+    t.box((0.18, 0.02, 0.06), (0, -0.112, 0.2), "timer", material="glow")
+    k.mesh_object("timer", t, parent=root, at=(0, -0.11, 0.2))
     return ["body", "timer"]
 
 
@@ -68,8 +70,8 @@ def portal(root):
 
 def coin(root):
     b = k.Builder()
-    b.cyl(0.25, 0.06, (0, 0, 0.4), "coin_dark", rot=(90, 0, 0), seg=14, cap_color="coin")
-    b.poly(star(0.13, 0.055), 0.08, (0, 0, 0.4), "coin", rot=(90, 0, 0), side_color="coin_dark")
+    b.cyl(0.25, 0.07, (0, 0, 0.4), "coin_dark", rot=(90, 0, 0), seg=14, cap_color="coin")
+    b.poly(star(0.14, 0.06), 0.11, (0, 0, 0.4), k.shade("coin", 1.35), rot=(90, 0, 0), side_color="coin_dark")
     k.mesh_object("body", b, parent=root)
     return ["body"]
 
@@ -216,12 +218,73 @@ def crate(root):
     return ["body"]
 
 
+def collar(root, band, studs):
+    """A dog collar, 0.26 m across, as worn: the ring's axis along the neck (forward), origin at its centre."""
+    b = k.Builder()
+    b.torus(0.12, 0.025, (0, 0, 0), band, rot=(90, 0, 0), seg=14, ring_seg=4)
+    if studs:
+        for i in range(10):
+            a = 2 * math.pi * i / 10
+            b.box((0.025, 0.025, 0.025), (0.147 * math.cos(a), 0, 0.147 * math.sin(a)), "steel",
+                  rot=(0, -math.degrees(a) + 45, 0))
+    b.box((0.05, 0.02, 0.05), (0, 0, -0.15), "steel")
+    b.poly(star(0.04, 0.018), 0.012, (0, -0.005, -0.19), "badge_yellow", rot=(90, 0, 0))
+    k.mesh_object("body", b, parent=root)
+    return ["body"]
+
+
+def vest_tube(b, color, length, w=0.4, h=0.31, t=0.03, y=0.0):
+    """The four walls of a vest round the dog's chest (open front and back), centred at y."""
+    b.box((w, length, t), (0, y, h / 2 - t / 2), color)
+    b.box((w, length, t), (0, y, -h / 2 + t / 2), color)
+    for s in (1, -1):
+        b.box((t, length, h - 2 * t), (s * (w / 2 - t / 2), y, 0), color)
+
+
+def harness_police(root):
+    """Sized for the dog's chest (0.4 m x 0.31 m); origin at the middle of the vest."""
+    b = k.Builder()
+    vest_tube(b, "harness", 0.2)
+    vest_tube(b, "badge_yellow", 0.05, w=0.405, h=0.315, t=0.031)
+    b.box((0.1, 0.14, 0.04), (0, 0, 0.175), "police_navy")
+    b.box((0.05, 0.04, 0.06), (0, 0.05, 0.2), "police_navy")
+    b.box((0.05, 0.04, 0.06), (0, -0.05, 0.2), "police_navy")
+    for s in (1, -1):
+        b.poly(star(0.06, 0.026), 0.02, (s * 0.215, 0, 0.01), "badge_yellow", rot=(90, 0, 90 * s))
+    b.box((0.38, 0.04, 0.06), (0, -0.09, 0.03), "harness")
+    k.mesh_object("body", b, parent=root)
+    return ["body"]
+
+
+def harness_k9_vest(root):
+    """The full tactical vest: longer, navy, with yellow bands, side pouches and a handle."""
+    b = k.Builder()
+    vest_tube(b, "police_navy", 0.34, w=0.42, h=0.33)
+    for y in (-0.1, 0.1):
+        vest_tube(b, "badge_yellow", 0.035, w=0.425, h=0.335, t=0.031, y=y)
+    for s in (1, -1):
+        b.box((0.05, 0.12, 0.1), (s * 0.235, 0.0, -0.06), k.shade("police_navy", 1.3))
+        b.box((0.02, 0.16, 0.11), (s * 0.215, 0.0, 0.07), "police_blue")
+        b.box((0.02, 0.07, 0.07), (s * 0.227, 0.0, 0.07), "badge_yellow", rot=(45, 0, 0))
+    b.box((0.12, 0.16, 0.04), (0, 0.0, 0.185), "black")
+    b.box((0.04, 0.04, 0.07), (0, 0.06, 0.215), "black")
+    b.box((0.04, 0.04, 0.07), (0, -0.06, 0.215), "black")
+    b.box((0.4, 0.04, 0.06), (0, -0.16, 0.03), "police_navy")
+    b.box((0.06, 0.045, 0.06), (0, -0.16, 0.03), "badge_yellow")
+    k.mesh_object("body", b, parent=root)
+    return ["body"]
+
+
 ALL = {
     "bomb": ("Bomb", bomb), "first_aid": ("First-aid box", first_aid), "footprint": ("Paw print", footprint),
     "portal": ("Portal", portal), "coin": ("Coin", coin), "diamond": ("Diamond", diamond), "magnet": ("Magnet", magnet),
     "fire": ("Fire", fire), "extinguisher": ("Extinguisher", extinguisher), "missile": ("Missile", missile),
     "checkpoint": ("Checkpoint", checkpoint), "dustbin": ("Wheelie bin", dustbin), "fuel_pump": ("Fuel pump", fuel_pump),
     "crate": ("Parcel", crate),
+    "collar_basic": ("Collar", lambda r: collar(r, "police_blue", False)),
+    "collar_studded": ("Studded collar", lambda r: collar(r, "fur_dark", True)),
+    "harness_police": ("Police harness", harness_police),
+    "harness_k9_vest": ("K9 vest", harness_k9_vest),
 }
 
 only = sys.argv[sys.argv.index("--") + 2:] if "--" in sys.argv else []

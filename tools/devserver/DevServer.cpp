@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -57,6 +58,42 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+void bigEndian32(std::string& out, std::uint32_t v) {
+    out.push_back(static_cast<char>(v >> 24));
+    out.push_back(static_cast<char>(v >> 16));
+    out.push_back(static_cast<char>(v >> 8));
+    out.push_back(static_cast<char>(v));
+}
+
+// A PNG start: signature and an IHDR chunk of that size (8-bit RGB); the CRC is left zero.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string out(reinterpret_cast<const char*>(pngSignature), 8);
+    bigEndian32(out, 13);
+    out += "IHDR";
+    bigEndian32(out, width);
+    bigEndian32(out, height);
+    out += std::string("\x08\x02\x00\x00\x00", 5);
+    bigEndian32(out, 0);
+    return out;
+}
+
+// A JPEG start: SOI and a baseline start-of-frame of that size (three components).
+std::string jpegHeader(std::uint16_t width, std::uint16_t height) {
+    std::string out("\xFF\xD8\xFF\xC0\x00\x11\x08", 7);
+    out.push_back(static_cast<char>(height >> 8));
+    out.push_back(static_cast<char>(height));
+    out.push_back(static_cast<char>(width >> 8));
+    out.push_back(static_cast<char>(width));
+    out += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+    return out;
+}
+
+bool isPng(const std::filesystem::path& file) {
+    return file.extension() == ".png";
 }
 
 } // namespace
@@ -203,6 +240,18 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res) {
         }
         case Fault::Body::Oversize: res.set_content(std::string(fault->oversizeBytes, 'x'), "text/plain"); break;
         case Fault::Body::Empty: res.set_content("", "text/plain"); break;
+        case Fault::Body::HugePixels: {
+            // A header a decoder would believe, then junk: only a size check before decoding saves it.
+            std::string picture = isPng(file) ? pngHeader(4000, 4000) : jpegHeader(4000, 4000);
+            picture.append(4096, '\x55');
+            res.set_content(picture, contentType(file));
+            break;
+        }
+        case Fault::Body::WrongFormat: {
+            const std::string whole = body.value_or(std::string(garbage));
+            res.set_content((isPng(file) ? jpegHeader(128, 128) : pngHeader(640, 360)) + whole, contentType(file));
+            break;
+        }
         case Fault::Body::Drop:
             // The headers promise a body that never comes: the client sees the connection drop.
             res.body.clear();

@@ -16,19 +16,22 @@ std::string_view bodyName(Fault::Body body) {
     case Fault::Body::Oversize: return "oversize";
     case Fault::Body::Drop: return "drop";
     case Fault::Body::Empty: return "empty";
+    case Fault::Body::HugePixels: return "hugepixels";
+    case Fault::Body::WrongFormat: return "wrongformat";
     }
     return "?";
 }
 
 Fault::Body parseBody(std::string_view name, const std::string& where) {
     for (Fault::Body b : {Fault::Body::Normal, Fault::Body::Garbage, Fault::Body::Truncated, Fault::Body::Oversize,
-                          Fault::Body::Drop, Fault::Body::Empty}) {
+                          Fault::Body::Drop, Fault::Body::Empty, Fault::Body::HugePixels,
+                          Fault::Body::WrongFormat}) {
         if (bodyName(b) == name) {
             return b;
         }
     }
     throw std::invalid_argument(where + ": unknown body \"" + std::string(name) +
-                                "\" (normal, garbage, truncated, oversize, drop, empty)");
+                                "\" (normal, garbage, truncated, oversize, drop, empty, hugepixels, wrongformat)");
 }
 
 int parseStatus(double value, const std::string& where) {
@@ -119,7 +122,8 @@ Fault FaultPlan::parseFault(std::string_view text) {
             fault.body = parseBody(key, where);
         } else {
             throw std::invalid_argument(where + ": unknown item \"" + std::string(item) +
-                                        "\" (status:N, delay:S, garbage, truncated, oversize[:BYTES], drop, empty)");
+                                        "\" (status:N, delay:S, garbage, truncated, oversize[:BYTES], drop, empty, hugepixels, "
+                                        "wrongformat)");
         }
     }
     return fault;

@@ -5,7 +5,7 @@
 // As JSON (--faults FILE):
 //   { "faults": { "/AdsMediation/*": { "status": 500, "delaySeconds": 2, "body": "garbage" } } }
 // On the command line (--fault PATTERN=LIST), LIST is a comma list:
-//   status:404  delay:1.5  garbage  truncated  oversize[:BYTES]  drop  empty
+//   status:404  delay:1.5  garbage  truncated  oversize[:BYTES]  drop  empty  hugepixels  wrongformat
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +25,9 @@ struct Fault {
         Oversize,  // oversizeBytes bytes
         Drop,      // headers promise a body, then the connection closes
         Empty,     // a 200 with no body
+        // Pictures (the file's own format by its extension):
+        HugePixels,  // a header that claims 4000 x 4000 pixels, then junk
+        WrongFormat, // the file behind a header of the other format (PNG <-> JPEG)
     };
     // Answer with this status instead (the body is a short text unless `body` says otherwise).
     std::optional<int> status;

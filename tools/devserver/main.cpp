@@ -31,7 +31,8 @@ const char* usage = "Usage: k9devserver [options]\n"
                     "  --faults FILE         faults per path from a JSON file (see faults.example.json)\n"
                     "  --fault PATTERN=LIST  one fault, for example /AdsMediation/*=status:500 or\n"
                     "                        /TarvixAnalytics/*=delay:12; LIST items: status:N, delay:S,\n"
-                    "                        garbage, truncated, oversize[:BYTES], drop, empty\n"
+                    "                        garbage, truncated, oversize[:BYTES], drop, empty,\n"
+                    "                        hugepixels, wrongformat (pictures)\n"
                     "  --help                show this text\n";
 
 int fail(const std::string& message) {

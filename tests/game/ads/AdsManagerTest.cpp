@@ -127,7 +127,7 @@ TEST_F(AdsManager, UnknownNetworksAndPlaceholdersAreLogged) {
     m.ShowInterstitial(PlaceholderName::GamePlayFail);
     EXPECT_TRUE(logged(
         "ShowInterstitial(): PlaceholderName GamePlayFail Not Found Write in Json Server File or in Code"));
-    m.ShowRewardedVideo(PlaceholderName::RewardedLocation3, {});
+    m.ShowRewardedVideo(PlaceholderName::RewardedLocation3, m, {});
     EXPECT_TRUE(logged("ShowRewardedVideo(): PlaceholderName RewardedLocation3 Not Found Write in Json "
                        "Server File or in Code"));
     EXPECT_TRUE(sdk().alerts().empty());
@@ -137,7 +137,7 @@ TEST_F(AdsManager, RewardedWalkEndsAtAnUnservedEntryWithoutAlert) {
     RezidaDuvManager& m =
         start(withPlaceholder(baseDocument(), "Rewarded", "Location4", {"RezidaDuv", "Admob"}));
     RewardLog rewards;
-    m.ShowRewardedVideo(PlaceholderName::Location4, rewards.callback());
+    m.ShowRewardedVideo(PlaceholderName::Location4, m, rewards.callback());
     EXPECT_TRUE(
         logged("ShowRewardedVideo(): Adnetwork REZIDADUV Not Found Write in Json Server File or in Code"));
     EXPECT_FALSE(logged("ShowRewardedVideo(): Adnetwork ADMOB Found"));
@@ -149,7 +149,7 @@ TEST_F(AdsManager, RewardedWalkEndsAtAnUnservedEntryWithoutAlert) {
 TEST_F(AdsManager, RewardedWalkWithNothingToShowEndsWithTheAlert) {
     RezidaDuvManager& m = start(withPlaceholder(baseDocument(), "Rewarded", "Location1", {"Applovin"}));
     RewardLog rewards;
-    m.ShowRewardedVideo(PlaceholderName::Location1, rewards.callback());
+    m.ShowRewardedVideo(PlaceholderName::Location1, m, rewards.callback());
     seconds(3);
     ASSERT_EQ(sdk().alerts().size(), 1u);
     EXPECT_EQ(sdk().alerts()[0], "Rewarded video not available, Try again later.");
@@ -162,7 +162,7 @@ TEST_F(AdsManager, AdmobRewardCallsBackOnceAndReloadsTwice) {
     EXPECT_EQ(count("HandleRewardedAdLoaded event received"), 1);
     engine::AudioListener::setPause(true);
     RewardLog rewards;
-    m.ShowRewardedVideo(PlaceholderName::LvlRetryRewarded, rewards.callback());
+    m.ShowRewardedVideo(PlaceholderName::LvlRetryRewarded, m, rewards.callback());
     EXPECT_TRUE(logged("ShowRewardedVideo(): Adnetwork ADMOB Found"));
     EXPECT_FALSE(logged("ShowRewardedVideo(): Adnetwork UNITY Found"));
     ASSERT_EQ(sdk().fullScreenKind(), "rewarded");
@@ -185,7 +185,7 @@ TEST_F(AdsManager, SkippedAdmobVideoCallsNothing) {
     RezidaDuvManager& m =
         configuredAds(withPlaceholder(baseDocument(), "Rewarded", "Location1", {"Admob"}).dump());
     RewardLog rewards;
-    m.ShowRewardedVideo(PlaceholderName::Location1, rewards.callback());
+    m.ShowRewardedVideo(PlaceholderName::Location1, m, rewards.callback());
     seconds(4);
     EXPECT_TRUE(rewards.calls.empty());
     EXPECT_TRUE(logged("HandleRewardedAdClosed event received"));
@@ -198,7 +198,7 @@ TEST_F(AdsManager, VideoNetworkRewardOnlyWhenFinished) {
     RewardLog rewards;
 
     sdk().videoBehaviour().outcome = engine::AdOutcome::Skip;
-    m.ShowRewardedVideo(PlaceholderName::RewardedLocation2, rewards.callback());
+    m.ShowRewardedVideo(PlaceholderName::RewardedLocation2, m, rewards.callback());
     EXPECT_TRUE(logged("ShowRewardedVideo(): Adnetwork UNITY Found"));
     seconds(3.5);
     EXPECT_TRUE(logged("Unity Ads: OnUnityAdsDidFinish() rewardedVideoSkipped"));
@@ -206,7 +206,7 @@ TEST_F(AdsManager, VideoNetworkRewardOnlyWhenFinished) {
 
     // Reloaded 1 s after the show; this time it is watched to the end.
     sdk().videoBehaviour().outcome = engine::AdOutcome::Complete;
-    m.ShowRewardedVideo(PlaceholderName::RewardedLocation2, rewards.callback());
+    m.ShowRewardedVideo(PlaceholderName::RewardedLocation2, m, rewards.callback());
     seconds(3.5);
     ASSERT_EQ(rewards.calls.size(), 1u);
     EXPECT_EQ(rewards.calls[0].first, "incentivized_result_complete");
@@ -232,9 +232,9 @@ TEST_F(AdsManager, AdsDisabledKeepsTheStoredCallback) {
     RezidaDuvManager& m = start(withPlaceholder(baseDocument(), "Rewarded", "Location1", {"Admob"}));
     RewardLog first;
     RewardLog second;
-    m.ShowRewardedVideo(PlaceholderName::GamePlayFail, first.callback()); // not configured: stored anyway
+    m.ShowRewardedVideo(PlaceholderName::GamePlayFail, m, first.callback()); // not configured: stored anyway
     m._AllEnabled = false;
-    m.ShowRewardedVideo(PlaceholderName::Location1, second.callback());
+    m.ShowRewardedVideo(PlaceholderName::Location1, m, second.callback());
     EXPECT_TRUE(logged("Ads are disabled From Server"));
     m.tmpOnRewardedComplete("incentivized_result_complete", "tag");
     EXPECT_EQ(first.calls.size(), 1u);
@@ -410,7 +410,7 @@ TEST_F(AdsManager, UnconfiguredManagerTreatsEveryRequestAsNotFound) {
     RezidaDuvManager& m = addAds();
     m._AllEnabled = true;
     m.ShowInterstitial(PlaceholderName::Location2);
-    m.ShowRewardedVideo(PlaceholderName::Location1, {});
+    m.ShowRewardedVideo(PlaceholderName::Location1, m, {});
     m.showBanner();
     m.showNativeRect();
     EXPECT_TRUE(logged("PlaceholderName Location2 Not Found"));

@@ -177,8 +177,9 @@ TEST(SdkTestScene, LoadsAndItsButtonsReachTheManagers) {
         engine::Engine e(config);
         app::registerAppTypes(e.types());
         engine::ModuleOptions modules;
+        // Ui: the scene's pictures are UI sprites.
         modules.modules = {engine::Module::Settings, engine::Module::Scenes, engine::Module::Http,
-                           engine::Module::ConfigServers, engine::Module::Sdk};
+                           engine::Module::ConfigServers, engine::Module::Sdk, engine::Module::Ui};
         engine::installModules(e, modules).configServers->setTimeoutSeconds(2);
         const std::optional<std::string> error = e.loadSceneNow(92);
         ASSERT_FALSE(error.has_value()) << *error;

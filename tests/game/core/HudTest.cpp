@@ -139,12 +139,10 @@ TEST_F(HudTest, LeaveButtonsRequestTheirPlaceholdersAndLoadTheirScenes) {
         << "the test scene stands in for the gameplay scene";
     EXPECT_EQ(playerPrefz::getCurrentLevel(1), 1);
 
-    // There is no main menu scene in this tree yet: the load fails with a message and play stays.
     hud().mainMenuButton();
     EXPECT_EQ(scene.requestCount("ShowInterstitial:HomeBtn"), 1);
     scene.frames(2);
-    EXPECT_TRUE(scene.log.contains("no scene 1 in")) << scene.log.text();
-    EXPECT_EQ(engine::SceneManager::activeSceneIndex(), spine_test::SpineScene::SceneNumber);
+    EXPECT_EQ(engine::SceneManager::activeSceneIndex(), statics_::scene_number_mainMenu);
 }
 
 TEST_F(HudTest, NextLevelStopsAtTheLastLevel) {

@@ -43,7 +43,7 @@ TEST_F(LevelControllerTest, StartSetsUpTheStoredLevel) {
     EXPECT_EQ(gc().currentLevel, 2);
     EXPECT_FLOAT_EQ(timeController::time, 45);
     EXPECT_EQ(statics_::levelObjective, "Find the hidden bone.");
-    EXPECT_TRUE(scene.log.contains("setPosStart2"));
+    EXPECT_TRUE(scene.log.contains("start point \"Start2\""));
     EXPECT_NEAR(scene.object("Player").transform().position().x, -4, 1e-5);
     EXPECT_EQ(statics_::currentPlayer.get(), &scene.object("Player"));
     for (int i = 1; i <= 3; ++i) {
@@ -156,7 +156,7 @@ TEST_F(LevelControllerTest, EachFailureReasonRaisesItsPanel) {
         EXPECT_EQ(scene.requestCount("ShowInterstitial:Location2"), failures) << name;
         EXPECT_EQ(playerPrefz::getOpenLevels(), 0) << "a failure opens nothing";
     }
-    EXPECT_EQ(scene.log.count(engine::LogLevel::Info, "failed"), failures);
+    EXPECT_EQ(scene.log.count(engine::LogLevel::Info, ": failed ("), failures);
 }
 
 TEST_F(LevelControllerTest, MusicOffSilencesTheWholeScene) {
@@ -341,9 +341,9 @@ TEST_F(ContinueCollaboratorsTest, TheTestScenesKeysReachEveryResultPath) {
         float seconds;
     };
     const Case cases[] = {
-        {"P", 1, 1, 0.1f},      {"H", 2, 0.001f, 0.1f},  {"R", 2, 0.001f, 0.1f},
-        {"S", 2, 0.001f, 0.1f}, {"C", -1, 0.001f, 0.1f}, {"N", -1, 0.001f, 0.1f},
-        {"M", 3, 0.001f, 0.5f}, {"W", 2, 1, 0.1f},       {"T", 2, 1, 1.2f},
+        {"P", 1, 1, 0.1f},      {"H", 2, 0.001f, 0.1f},  {"L", 2, 0.001f, 0.1f},
+        {"G", 2, 0.001f, 0.1f}, {"X", -1, 0.001f, 0.1f}, {"N", -1, 0.001f, 0.1f},
+        {"M", 3, 0.001f, 0.5f}, {"Y", 2, 1, 0.1f},       {"T", 2, 1, 1.2f},
     };
     for (const Case& c : cases) {
         scene.load(1);
