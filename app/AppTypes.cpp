@@ -2,6 +2,7 @@
 
 #include "app/demo/DemoSpinner.h"
 #include "app/demo/DemoTicker.h"
+#include "app/demo/ModelGallery.h"
 #include "app/demo/SandboxFollowCamera.h"
 #include "app/demo/SandboxFrameText.h"
 #include "app/demo/SandboxGoal.h"
@@ -23,6 +24,7 @@ namespace app {
 void registerAppTypes(engine::TypeRegistry& types) {
     types.add<DemoSpinner>("demoSpinner");
     types.add<DemoTicker>("demoTicker");
+    types.add<ModelGallery>("modelGallery");
     types.add<SandboxWalker>("sandboxWalker");
     types.add<SandboxFollowCamera>("sandboxFollowCamera");
     types.add<SandboxTrigger>("sandboxTrigger");

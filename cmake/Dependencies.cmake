@@ -39,8 +39,10 @@ endforeach()
 find_package(CURL REQUIRED)                   # CURL::libcurl
 find_package(SDL2_image CONFIG REQUIRED)      # SDL2_image::SDL2_image
 find_package(SDL2_ttf CONFIG REQUIRED)        # SDL2_ttf::SDL2_ttf
+find_package(TinyGLTF REQUIRED)               # TinyGLTF::TinyGLTF (a shared library: no implementation define)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)  # OpenGL::OpenGL OpenGL::EGL
 find_package(PkgConfig REQUIRED)
+find_package(X11 REQUIRED)                    # X11::X11 (the real-window test talks to its X server)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)   # PkgConfig::IMGUI (static, SDL2 + OpenGL3 backends)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)       # PkgConfig::STB (implementations in -lstb)
 # Test servers and tools/devserver. A shared library on Debian: always through its pkg-config flags.

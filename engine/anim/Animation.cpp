@@ -38,13 +38,28 @@ const AnimationClip* Animation::clipAt(int index) const {
     return nullptr;
 }
 
+namespace {
+
+// A model's clips are named "model/clip"; on an instance of the model, "clip" alone finds them too.
+bool clipNamed(const AnimationClip& c, std::string_view name) {
+    const std::string& full = c.name();
+    if (full == name) {
+        return true;
+    }
+    const auto slash = full.rfind('/');
+    return slash != std::string::npos && name.find('/') == std::string_view::npos &&
+           std::string_view(full).substr(slash + 1) == name;
+}
+
+} // namespace
+
 int Animation::find(std::string_view name) const {
     for (std::size_t i = 0; i < clips.size(); ++i) {
-        if (clips[i] && clips[i]->name() == name) {
+        if (clips[i] && clipNamed(*clips[i], name)) {
             return static_cast<int>(i);
         }
     }
-    return clip && clip->name() == name ? DefaultClip : -1;
+    return clip && clipNamed(*clip, name) ? DefaultClip : -1;
 }
 
 bool Animation::play() {
@@ -99,7 +114,7 @@ void Animation::stop() {
 
 bool Animation::isPlaying(std::string_view name) const {
     const AnimationClip* c = clipAt(current_);
-    return current_ != -1 && c && c->name() == name;
+    return current_ != -1 && c && clipNamed(*c, name);
 }
 
 float Animation::wrapped(const AnimationClip& c, float t, bool& finished) const {
@@ -136,15 +151,17 @@ void Animation::write(int index, float t, float weight) {
         }
         if (!track.position.empty()) {
             target->setLocalPosition(
-                Vector3::lerp(target->localPosition(), AnimationClip::sample(track.position, t), weight));
+                Vector3::lerp(target->localPosition(),
+                              AnimationClip::sample(track.position, t, track.positionStep), weight));
         }
         if (!track.rotation.empty()) {
             target->setLocalRotation(
-                Quaternion::slerp(target->localRotation(), AnimationClip::sample(track.rotation, t), weight));
+                Quaternion::slerp(target->localRotation(),
+                                  AnimationClip::sample(track.rotation, t, track.rotationStep), weight));
         }
         if (!track.scale.empty()) {
-            target->setLocalScale(
-                Vector3::lerp(target->localScale(), AnimationClip::sample(track.scale, t), weight));
+            target->setLocalScale(Vector3::lerp(
+                target->localScale(), AnimationClip::sample(track.scale, t, track.scaleStep), weight));
         }
     }
 }

@@ -51,26 +51,26 @@ std::vector<Key> readKeys(const DataReader& list, float& lastTime) {
 
 } // namespace
 
-Vector3 AnimationClip::sample(const std::vector<VectorKey>& keys, float seconds) {
+Vector3 AnimationClip::sample(const std::vector<VectorKey>& keys, float seconds, bool step) {
     const std::size_t i = upperKey(keys, seconds);
     if (i == 0) {
         return keys.front().value;
     }
-    if (i == keys.size()) {
-        return keys.back().value;
+    if (i == keys.size() || step) {
+        return keys[i - 1].value;
     }
     const VectorKey& a = keys[i - 1];
     const VectorKey& b = keys[i];
     return Vector3::lerpUnclamped(a.value, b.value, (seconds - a.time) / (b.time - a.time));
 }
 
-Quaternion AnimationClip::sample(const std::vector<RotationKey>& keys, float seconds) {
+Quaternion AnimationClip::sample(const std::vector<RotationKey>& keys, float seconds, bool step) {
     const std::size_t i = upperKey(keys, seconds);
     if (i == 0) {
         return keys.front().value;
     }
-    if (i == keys.size()) {
-        return keys.back().value;
+    if (i == keys.size() || step) {
+        return keys[i - 1].value;
     }
     const RotationKey& a = keys[i - 1];
     const RotationKey& b = keys[i];

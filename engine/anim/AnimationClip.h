@@ -31,6 +31,10 @@ struct ClipTrack {
     std::vector<VectorKey> position;
     std::vector<RotationKey> rotation;
     std::vector<VectorKey> scale;
+    // Step channels hold each key's value until the next key (models may use them; JSON clips do not).
+    bool positionStep = false;
+    bool rotationStep = false;
+    bool scaleStep = false;
 };
 
 class AnimationClip final : public Asset {
@@ -47,9 +51,9 @@ public:
     const std::vector<ClipTrack>& tracks() const { return tracks_; }
 
     // Values at `seconds` (already wrapped or clamped into [0, length] by the caller). Keys before
-    // the first and after the last hold the end values.
-    static Vector3 sample(const std::vector<VectorKey>& keys, float seconds);
-    static Quaternion sample(const std::vector<RotationKey>& keys, float seconds);
+    // the first and after the last hold the end values; `step` holds each key until the next one.
+    static Vector3 sample(const std::vector<VectorKey>& keys, float seconds, bool step = false);
+    static Quaternion sample(const std::vector<RotationKey>& keys, float seconds, bool step = false);
     // `seconds` mapped into the clip: looping clips wrap, others hold their last pose.
     float localTime(float seconds, bool loop) const;
 

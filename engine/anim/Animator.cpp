@@ -415,14 +415,16 @@ void Animator::applyState(const AnimatorState& state, float time, float weight) 
             slot.touched = true;
         }
         if (!track.position.empty()) {
-            slot.position = Vector3::lerp(slot.position, AnimationClip::sample(track.position, t), weight);
+            slot.position = Vector3::lerp(
+                slot.position, AnimationClip::sample(track.position, t, track.positionStep), weight);
         }
         if (!track.rotation.empty()) {
-            slot.rotation =
-                Quaternion::slerp(slot.rotation, AnimationClip::sample(track.rotation, t), weight);
+            slot.rotation = Quaternion::slerp(
+                slot.rotation, AnimationClip::sample(track.rotation, t, track.rotationStep), weight);
         }
         if (!track.scale.empty()) {
-            slot.scale = Vector3::lerp(slot.scale, AnimationClip::sample(track.scale, t), weight);
+            slot.scale =
+                Vector3::lerp(slot.scale, AnimationClip::sample(track.scale, t, track.scaleStep), weight);
         }
     }
 }

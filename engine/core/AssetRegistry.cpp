@@ -20,11 +20,19 @@ std::shared_ptr<const Asset> AssetRegistry::find(std::string_view kind, std::str
     if (auto it = cache_.find(key); it != cache_.end()) {
         return it->second;
     }
-    auto loader = loaders_.find(kind);
-    if (loader == loaders_.end()) {
-        return nullptr;
+    std::shared_ptr<const Asset> asset;
+    const auto slash = name.find('/');
+    if (slash != std::string_view::npos && !containerKind_.empty() && kind != containerKind_) {
+        if (auto container = find(containerKind_, name.substr(0, slash))) {
+            asset = container->part(kind, name.substr(slash + 1));
+        }
+    } else {
+        auto loader = loaders_.find(kind);
+        if (loader == loaders_.end()) {
+            return nullptr;
+        }
+        asset = loader->second(key.second);
     }
-    std::shared_ptr<const Asset> asset = loader->second(key.second);
     if (asset) {
         cache_[std::move(key)] = asset;
     }

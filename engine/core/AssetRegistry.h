@@ -23,6 +23,11 @@ public:
     // Adds an asset directly (built-in or made in code); replaces one of the same name.
     void add(std::string kind, std::shared_ptr<const Asset> asset);
 
+    // Parts of container assets: a name "a/b" of any kind that has no loader result of its own is
+    // looked up as part "b" of the `containerKind` asset "a" (a model's meshes and clips).
+    void setContainerKind(std::string containerKind) { containerKind_ = std::move(containerKind); }
+    const std::string& containerKind() const { return containerKind_; }
+
     std::shared_ptr<const Asset> find(std::string_view kind, std::string_view name);
 
     template <class T>
@@ -34,6 +39,7 @@ public:
 
 private:
     std::map<std::string, Loader, std::less<>> loaders_;
+    std::string containerKind_;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<const Asset>, std::less<>> cache_;
 };
 

@@ -210,7 +210,12 @@ GameObject* SceneLoader::prefab(const std::string& name) {
     const fs::path path = contentDir_ / "prefabs" / (name + ".json");
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
-        throw LoadError("no prefab \"" + name + "\" (expected " + path.string() + ")");
+        // A model is placed like a prefab; a prefab of the same name wins (it may wrap the model).
+        if (GameObject* model = placeable(name)) {
+            return model;
+        }
+        throw LoadError("no prefab \"" + name + "\" (expected " + path.string() +
+                        (engine_.assets().containerKind().empty() ? "" : ", or a model of that name") + ")");
     }
     if (loadingPrefabs_.contains(name)) {
         throw LoadError(path.string() + ": prefab \"" + name + "\" contains itself");
@@ -236,6 +241,22 @@ GameObject* SceneLoader::prefab(const std::string& name) {
     }
     GameObject& built = buildObject(root, staging, nullptr, ctx);
     resolveReferences(staging, ctx);
+    staging.moveHierarchy(built, engine_.templateScene());
+    prefabs_[name] = Ref<GameObject>(built);
+    return &built;
+}
+
+GameObject* SceneLoader::placeable(const std::string& name) {
+    AssetRegistry& assets = engine_.assets();
+    if (assets.containerKind().empty()) {
+        return nullptr;
+    }
+    const auto* asset = dynamic_cast<const PlaceableAsset*>(assets.find(assets.containerKind(), name).get());
+    if (!asset) {
+        return nullptr;
+    }
+    Scene staging(Scene::Kind::Staging, -1, "model " + name);
+    GameObject& built = asset->build(staging);
     staging.moveHierarchy(built, engine_.templateScene());
     prefabs_[name] = Ref<GameObject>(built);
     return &built;

@@ -3,6 +3,7 @@
 //   data/scenes/NN-name.json   scenes by number (the number is the file name's leading digits)
 //   data/prefabs/Name.json     object templates by name
 //   data/resources/Name.json   text resources (Name.txt also works)
+// A prefab name with no file there names a model (the registry's container kind), placed the same way.
 // The loader is strict: an unknown component type or field, a wrong type, a dangling reference or a
 // missing file is a LoadError naming the file, the object path, the component and the field, and
 // nothing of that scene is used. docs/scene-format.md describes the format.
@@ -42,6 +43,8 @@ public:
     static Json readJsonFile(const std::filesystem::path& path);
 
 private:
+    // The template of the placeable asset (a model) of that name, built once; null when there is none.
+    GameObject* placeable(const std::string& name);
     GameObject& buildObject(const Json& j, Scene& into, Transform* parent, ReadContext& ctx);
     void readComponents(GameObject& go, const Json& list, ReadContext& ctx);
     void readFields(Component& c, const Json& fields, ReadContext& ctx, bool allowHeader);

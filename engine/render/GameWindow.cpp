@@ -125,6 +125,7 @@ void GameWindow::setFullscreen(bool on) {
         return;
     }
     fullscreen_ = on;
+    Log::info("window: fullscreen {}", on ? "on" : "off");
     saveState();
 }
 

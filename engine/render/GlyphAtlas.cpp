@@ -18,6 +18,7 @@ constexpr int WhiteBlock = 4;
 constexpr int Padding = 1;
 constexpr std::size_t MaxFaces = 48;
 const char* const SystemFontDir = "/usr/share/fonts/truetype/dejavu";
+const char* const DisplayFontDir = "/usr/share/fonts/truetype/comfortaa";
 
 } // namespace
 
@@ -82,6 +83,11 @@ std::filesystem::path GlyphAtlas::fontPath(const std::string& name) {
         const auto system = std::filesystem::path(SystemFontDir) / (name + ".ttf");
         if (name.starts_with("DejaVu") && std::filesystem::is_regular_file(system, ec)) {
             return system;
+        }
+        // The display font of titles and buttons (Debian's fonts-comfortaa, SIL Open Font Licence 1.1).
+        const auto display = std::filesystem::path(DisplayFontDir) / (name + ".ttf");
+        if (name.starts_with("Comfortaa") && std::filesystem::is_regular_file(display, ec)) {
+            return display;
         }
     }
     return {};

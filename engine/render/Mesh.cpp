@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -95,6 +96,33 @@ Vector2 readVector2(const Json& j, const std::string& where) {
 }
 
 } // namespace
+
+Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
+           std::vector<Color> colors, std::vector<SkinWeights> skin, std::vector<Submesh> submeshes)
+    : Mesh(std::move(name), std::move(vertices), std::move(indices)) {
+    assert(colors.empty() || colors.size() == vertices_.size());
+    assert(skin.empty() || skin.size() == vertices_.size());
+    colors_ = std::move(colors);
+    skin_ = std::move(skin);
+    submeshes_ = std::move(submeshes);
+    for (Submesh& part : submeshes_) {
+        assert(std::size_t(part.firstIndex) + part.indexCount <= indices_.size());
+        std::uint32_t lo = UINT32_MAX, hi = 0;
+        for (std::uint32_t k = part.firstIndex; k < part.firstIndex + part.indexCount; ++k) {
+            lo = std::min(lo, indices_[k]);
+            hi = std::max(hi, indices_[k]);
+        }
+        part.firstVertex = part.indexCount ? lo : 0;
+        part.vertexCount = part.indexCount ? hi - lo + 1 : 0;
+    }
+    for (const SkinWeights& w : skin_) {
+        for (int k = 0; k < 4; ++k) {
+            if (w.weights[static_cast<std::size_t>(k)] > 0) {
+                jointsUsed_ = std::max(jointsUsed_, w.joints[static_cast<std::size_t>(k)] + 1);
+            }
+        }
+    }
+}
 
 Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
     : Asset(std::move(name)), vertices_(std::move(vertices)), indices_(std::move(indices)) {

@@ -10,12 +10,18 @@
 //     "normals": [[x, y, z], ...], "uvs": [[u, v], ...] }
 // indices come three per triangle; normals and uvs are optional (one per vertex when given; missing
 // normals are computed from the faces, missing uvs are zero).
+//
+// Meshes read from models (engine/render/Model.h) may also carry per-vertex colours (multiplying the
+// material's colour), skin weights (for SkinnedMeshRenderer) and submeshes that each name their own
+// material (a renderer without a material of its own draws each part with the part's material).
 
 #include "engine/core/Asset.h"
 #include "engine/core/Serialization.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,6 +37,24 @@ struct MeshVertex {
     Vector2 uv;
 };
 
+// Up to four joints a vertex: indices into the skin's joint list, weights summing to 1.
+struct SkinWeights {
+    std::array<std::uint16_t, 4> joints{};
+    std::array<float, 4> weights{1, 0, 0, 0};
+};
+
+class Material;
+
+// A range of the index list drawn with one material (null: the renderer's or the default).
+struct Submesh {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    std::shared_ptr<const Material> material;
+    // The vertices its indices use (set by the mesh).
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
+};
+
 class Mesh final : public Asset {
 public:
     static constexpr std::string_view kind = "mesh";
@@ -38,10 +62,23 @@ public:
     static constexpr std::size_t MaxIndices = 3u << 20;
 
     Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
+    // colors and skin: empty or one per vertex; submeshes: empty (one part) or covering the indices.
+    Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
+         std::vector<Color> colors, std::vector<SkinWeights> skin, std::vector<Submesh> submeshes);
 
     const std::vector<MeshVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    int triangleCount() const { return static_cast<int>(indices_.size() / 3); }
+    // Empty: every vertex is white.
+    const std::vector<Color>& colors() const { return colors_; }
+    // Empty: not skinned.
+    const std::vector<SkinWeights>& skin() const { return skin_; }
+    bool skinned() const { return !skin_.empty(); }
+    // Highest joint index any vertex uses, + 1 (0 when not skinned).
+    int jointsUsed() const { return jointsUsed_; }
+    // Empty: the whole index list is one part.
+    const std::vector<Submesh>& submeshes() const { return submeshes_; }
     // Local bounding box; both zero for an empty mesh.
     Vector3 boundsMin() const { return min_; }
     Vector3 boundsMax() const { return max_; }
@@ -69,6 +106,10 @@ public:
 private:
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;
+    std::vector<Color> colors_;
+    std::vector<SkinWeights> skin_;
+    std::vector<Submesh> submeshes_;
+    int jointsUsed_ = 0;
     Vector3 min_;
     Vector3 max_;
 };

@@ -28,6 +28,8 @@ public:
     Material& material();
     // What is drawn: the own copy when there is one, else the shared material, else the default.
     const Material& drawMaterial() const;
+    // False when the renderer names no material: a mesh with submeshes then draws each with its own.
+    bool hasMaterial() const { return instance_ || material_; }
 
     Color color() const { return color_; }
     void setColor(const Color& c) { color_ = c; }

@@ -46,6 +46,10 @@ void RenderSystem::syncScreenSize() {
     const int h = window_->drawableHeight();
     if (UiSystem* ui = engine_.service<UiSystem>()) {
         if (ui->screenWidth() != w || ui->screenHeight() != h) {
+            // The first size is the window's own (logged when it opens); later ones are the player's.
+            if (ui->screenWidth() > 0 && frames_ > 0) {
+                Log::info("window: now {}x{} pixels; the UI is laid out again", w, h);
+            }
             ui->setScreenSize(w, h);
         }
     }

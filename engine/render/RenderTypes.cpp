@@ -7,19 +7,24 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 
 #include <fmt/format.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace engine {
 
 void registerRenderTypes(TypeRegistry& types) {
     types.add<MeshRenderer>("MeshRenderer");
+    types.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     types.add<SpriteRenderer>("SpriteRenderer");
     types.add<Camera>("Camera");
     types.add<Light>("Light");
@@ -43,6 +48,19 @@ void registerRenderAssets(AssetRegistry& assets, const std::filesystem::path& co
                             }
                             return Texture::load(textureDir, name);
                         });
+    // Models: data/models/NAME.glb, with loop flags from the art build's catalogue (read once).
+    const auto modelDir = contentDir / "models";
+    auto catalogue = std::make_shared<std::optional<std::map<std::string, Model::ClipOptions, std::less<>>>>();
+    assets.registerKind(std::string(Model::kind),
+                        [modelDir, catalogue](const std::string& name) -> std::shared_ptr<const Asset> {
+                            if (!*catalogue) {
+                                *catalogue = Model::readCatalogue(modelDir);
+                            }
+                            auto it = (*catalogue)->find(name);
+                            return Model::load(modelDir, name,
+                                               it == (*catalogue)->end() ? Model::ClipOptions{} : it->second);
+                        });
+    assets.setContainerKind(std::string(Model::kind));
     const auto materialDir = contentDir / "materials";
     // Materials name textures and other materials; a chain that comes back to itself is an error.
     auto loading = std::make_shared<std::set<std::string>>();

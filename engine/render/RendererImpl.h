@@ -41,6 +41,12 @@ struct Renderer::Impl {
         float r, g, b, a;
         float lit;
     };
+    // The skinning part of a scene vertex (a second stream beside SceneVertex): palette indices and
+    // weights in 0..255; all weights 0 for static geometry.
+    struct SkinVertex {
+        std::uint16_t joints[4];
+        std::uint8_t weights[4];
+    };
     struct UiVertex {
         float x, y;
         float u, v;
@@ -62,6 +68,8 @@ struct Renderer::Impl {
         Color fogColor{0.72f, 0.82f, 0.94f, 1};
         float fogStartDistance = 30;
         float fogEndDistance = 150;
+        Color groundAmbient{0.25f, 0.27f, 0.32f, 1};
+        float rimStrength = 0;
     };
     struct SceneLook {
         LookValues settings;
@@ -88,7 +96,9 @@ struct Renderer::Impl {
     };
 
     GLuint sceneProgram = 0, shadowProgram = 0, skyProgram = 0, uiProgram = 0;
-    GLuint sceneVao = 0, sceneVbo = 0, sceneIbo = 0;
+    GLuint sceneVao = 0, sceneVbo = 0, sceneIbo = 0, skinVbo = 0;
+    // This frame's joint palette: a texture buffer of 3x4 matrices (three RGBA32F texels each).
+    GLuint jointBuffer = 0, jointTexture = 0;
     GLuint particleVao = 0, particleVbo = 0, particleIbo = 0;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     GLuint emptyVao = 0;
@@ -106,6 +116,8 @@ struct Renderer::Impl {
 
     // This frame's geometry.
     std::vector<SceneVertex> vertices;
+    std::vector<SkinVertex> skinVertices; // one per vertex
+    std::vector<float> palette;           // 12 floats per joint
     std::vector<std::uint32_t> indices;
     std::vector<Run> opaqueRuns;
     std::vector<Run> shadowRuns;
@@ -129,6 +141,8 @@ struct Renderer::Impl {
     void createPrograms();
     // The attribute layout of SceneVertex on the bound vertex array.
     static void setupSceneAttributes();
+    // The attribute layout of SkinVertex, from the bound array buffer.
+    static void setupSkinAttributes();
     void createVertexArrays();
     void deletePrograms();
 
@@ -148,8 +162,17 @@ struct Renderer::Impl {
     void dropUnusedRuntimeSprites();
     // Opaque surfaces batched by texture (shadow casters first), blended ones sorted far to near.
     void batchScene(const Frame& f, Engine& engine);
-    static void appendMesh(std::vector<SceneVertex>& out, std::vector<std::uint32_t>& idx, const Mesh& mesh,
-                           const glm::mat4& world, const Color& color, const Material& mat);
+    // One part of a mesh (its vertex range and index range) with `mat`; a skinned part keeps model
+    // space positions and names its joints from `paletteBase` on (-1: static, moved to `world`).
+    struct MeshPart {
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        std::uint32_t firstIndex = 0, indexCount = 0;
+        std::uint32_t firstVertex = 0, vertexCount = 0;
+    };
+    void appendMesh(const MeshPart& part, const glm::mat4& world, const Color& color, int paletteBase);
+    template <class Fn>
+    static void forEachPart(const Mesh& mesh, const Material* own, Fn fn);
     void uploadScene();
     static void addRun(std::vector<Run>& runs, GLuint texture, std::size_t first, std::size_t count);
 

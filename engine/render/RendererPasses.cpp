@@ -24,8 +24,9 @@ Renderer::Impl::Frame Renderer::Impl::beginFrame(int width, int height,
     // The scene's look.
     for (RenderSettings* s : findObjectsOfType<RenderSettings>()) {
         if (s->isActiveAndEnabled()) {
-            f.look.settings = {s->ambientLight, s->skyColor,         s->horizonColor,  s->fog,
-                               s->fogColor,     s->fogStartDistance, s->fogEndDistance};
+            f.look.settings = {s->ambientLight, s->skyColor,         s->horizonColor,   s->fog,
+                               s->fogColor,     s->fogStartDistance, s->fogEndDistance, s->groundAmbient,
+                               s->rimStrength};
             break;
         }
     }
@@ -92,8 +93,15 @@ void Renderer::Impl::setSceneUniforms(const Frame& f, const glm::mat4& viewProj,
     glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(f.look.lightDir));
     const Color lc = f.look.light ? f.look.light->color() * f.look.light->intensity() : Color::black();
     glUniform3f(glGetUniformLocation(p, "uLightColor"), lc.r, lc.g, lc.b);
+    // Without a light, lit surfaces show their own colour.
     const Color amb = f.look.light ? f.look.settings.ambientLight : Color::white();
-    glUniform3f(glGetUniformLocation(p, "uAmbient"), amb.r, amb.g, amb.b);
+    const Color ground = f.look.light ? f.look.settings.groundAmbient : Color::white();
+    glUniform3f(glGetUniformLocation(p, "uAmbientSky"), amb.r, amb.g, amb.b);
+    glUniform3f(glGetUniformLocation(p, "uAmbientGround"), ground.r, ground.g, ground.b);
+    glUniform1f(glGetUniformLocation(p, "uRim"), std::clamp(f.look.settings.rimStrength, 0.0f, 1.0f));
+    const Color rim = f.look.settings.horizonColor;
+    glUniform3f(glGetUniformLocation(p, "uRimColor"), rim.r, rim.g, rim.b);
+    glUniform2f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / ShadowMapSize, 1.0f / ShadowMapSize);
     glUniform3f(glGetUniformLocation(p, "uCamPos"), camPos.x, camPos.y, camPos.z);
     glUniform1i(glGetUniformLocation(p, "uFogOn"), fog && f.look.settings.fog ? 1 : 0);
     const Color fc = f.look.settings.fogColor;

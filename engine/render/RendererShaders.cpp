@@ -8,7 +8,24 @@ namespace engine {
 
 namespace {
 
-const char* const SceneVs = R"(#version 330 core
+// Skinned vertices come in model space with up to four joints (indices into this frame's palette,
+// three rows of a 3x4 matrix each); static ones come in world space with no weight.
+#define K9_SKINNING                                                                                          \
+    "layout(location = 5) in uvec4 aJoints;\n"                                                               \
+    "layout(location = 6) in vec4 aWeights;\n"                                                               \
+    "uniform samplerBuffer uJoints;\n"                                                                       \
+    "mat4 jointMatrix(uint j) {\n"                                                                           \
+    "    int b = int(j) * 3;\n"                                                                              \
+    "    return transpose(mat4(texelFetch(uJoints, b), texelFetch(uJoints, b + 1),\n"                        \
+    "                          texelFetch(uJoints, b + 2), vec4(0.0, 0.0, 0.0, 1.0)));\n"                    \
+    "}\n"                                                                                                    \
+    "mat4 skinMatrix() {\n"                                                                                  \
+    "    return aWeights.x * jointMatrix(aJoints.x) + aWeights.y * jointMatrix(aJoints.y) +\n"               \
+    "           aWeights.z * jointMatrix(aJoints.z) + aWeights.w * jointMatrix(aJoints.w);\n"                \
+    "}\n"                                                                                                    \
+    "bool skinned() { return aWeights.x + aWeights.y + aWeights.z + aWeights.w > 0.5; }\n"
+
+const char* const SceneVs = "#version 330 core\n" K9_SKINNING R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -23,13 +40,20 @@ out vec4 vColor;
 out float vLit;
 out vec4 vLightPos;
 void main() {
-    vWorld = aPos;
-    vNormal = aNormal;
+    vec3 pos = aPos;
+    vec3 nor = aNormal;
+    if (skinned()) {
+        mat4 m = skinMatrix();
+        pos = (m * vec4(aPos, 1.0)).xyz;
+        nor = mat3(m) * aNormal;
+    }
+    vWorld = pos;
+    vNormal = nor;
     vUv = aUv;
     vColor = aColor;
     vLit = aLit;
-    vLightPos = uLightViewProj * vec4(aPos, 1.0);
-    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vLightPos = uLightViewProj * vec4(pos, 1.0);
+    gl_Position = uViewProj * vec4(pos, 1.0);
 }
 )";
 
@@ -46,7 +70,11 @@ uniform int uShadowOn;
 uniform float uShadowStrength;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uRim;
+uniform vec3 uRimColor;
+uniform vec2 uShadowTexel;
 uniform vec3 uCamPos;
 uniform int uFogOn;
 uniform vec3 uFogColor;
@@ -63,12 +91,27 @@ void main() {
             vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
             if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
                 float bias = 0.0008 + 0.0025 * (1.0 - ndl);
-                // One linear-filtered compare already blends the four nearest texels.
-                float s = texture(uShadow, vec3(p.xy, p.z - bias));
-                lightAmount = mix(1.0, s, uShadowStrength);
+                // Four linear-filtered compares on a rotated grid: 16 texels, a soft edge about two
+                // texels wide, at a cost the software renderer can carry.
+                float z = p.z - bias;
+                vec2 t = uShadowTexel;
+                float s = texture(uShadow, vec3(p.xy + vec2(-0.4, -1.2) * t, z)) +
+                          texture(uShadow, vec3(p.xy + vec2(1.2, -0.4) * t, z)) +
+                          texture(uShadow, vec3(p.xy + vec2(0.4, 1.2) * t, z)) +
+                          texture(uShadow, vec3(p.xy + vec2(-1.2, 0.4) * t, z));
+                lightAmount = mix(1.0, s * 0.25, uShadowStrength);
             }
         }
-        rgb = base.rgb * (uAmbient + uLightColor * ndl * lightAmount);
+        // Hemisphere ambient: the sky's light from above, the ground's cooler bounce from below.
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        rgb = base.rgb * (ambient + uLightColor * ndl * lightAmount);
+        if (uRim > 0.0) {
+            // A light rim on silhouettes facing sideways (not on floors and roofs), so figures read
+            // against the street.
+            float facing = max(dot(n, normalize(uCamPos - vWorld)), 0.0);
+            float rim = pow(1.0 - facing, 3.0) * (1.0 - abs(n.y)) * uRim;
+            rgb += uRimColor * rim;
+        }
     }
     if (uFogOn == 1) {
         float d = length(vWorld - uCamPos);
@@ -79,10 +122,13 @@ void main() {
 }
 )";
 
-const char* const ShadowVs = R"(#version 330 core
+const char* const ShadowVs = "#version 330 core\n" K9_SKINNING R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * vec4(aPos, 1.0); }
+void main() {
+    vec3 pos = skinned() ? (skinMatrix() * vec4(aPos, 1.0)).xyz : aPos;
+    gl_Position = uLightViewProj * vec4(pos, 1.0);
+}
 )";
 
 const char* const ShadowFs = R"(#version 330 core
@@ -189,6 +235,16 @@ void Renderer::Impl::setupSceneAttributes() {
     }
 }
 
+void Renderer::Impl::setupSkinAttributes() {
+    const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
+    glVertexAttribIPointer(5, 4, GL_UNSIGNED_SHORT, stride,
+                           reinterpret_cast<const void*>(offsetof(SkinVertex, joints)));
+    glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(SkinVertex, weights)));
+    glEnableVertexAttribArray(5);
+    glEnableVertexAttribArray(6);
+}
+
 void Renderer::Impl::createPrograms() {
     sceneProgram = program(SceneVs, SceneFs, "scene");
     shadowProgram = program(ShadowVs, ShadowFs, "shadow");
@@ -197,6 +253,9 @@ void Renderer::Impl::createPrograms() {
     glUseProgram(sceneProgram);
     glUniform1i(glGetUniformLocation(sceneProgram, "uTex"), 0);
     glUniform1i(glGetUniformLocation(sceneProgram, "uShadow"), 1);
+    glUniform1i(glGetUniformLocation(sceneProgram, "uJoints"), 2);
+    glUseProgram(shadowProgram);
+    glUniform1i(glGetUniformLocation(shadowProgram, "uJoints"), 2);
     glUseProgram(uiProgram);
     glUniform1i(glGetUniformLocation(uiProgram, "uTex"), 0);
     glUseProgram(0);
@@ -210,6 +269,20 @@ void Renderer::Impl::createVertexArrays() {
     glBindBuffer(GL_ARRAY_BUFFER, sceneVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sceneIbo);
     setupSceneAttributes();
+    glGenBuffers(1, &skinVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, skinVbo);
+    setupSkinAttributes();
+    // Arrays without skin attributes (particles) read these: no weight, so never skinned.
+    glVertexAttribI4ui(5, 0, 0, 0, 0);
+    glVertexAttrib4f(6, 0, 0, 0, 0);
+    glGenBuffers(1, &jointBuffer);
+    glBindBuffer(GL_TEXTURE_BUFFER, jointBuffer);
+    glBufferData(GL_TEXTURE_BUFFER, 48, nullptr, GL_STREAM_DRAW);
+    glGenTextures(1, &jointTexture);
+    glBindTexture(GL_TEXTURE_BUFFER, jointTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, jointBuffer);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
 
     glGenVertexArrays(1, &particleVao);
     glBindVertexArray(particleVao);
@@ -240,8 +313,10 @@ void Renderer::Impl::createVertexArrays() {
 }
 
 void Renderer::Impl::deletePrograms() {
-    const GLuint buffers[] = {sceneVbo, sceneIbo, particleVbo, particleIbo, uiVbo, uiIbo};
-    glDeleteBuffers(6, buffers);
+    const GLuint buffers[] = {sceneVbo,    sceneIbo,    skinVbo, jointBuffer,
+                              particleVbo, particleIbo, uiVbo,   uiIbo};
+    glDeleteBuffers(8, buffers);
+    glDeleteTextures(1, &jointTexture);
     const GLuint vaos[] = {sceneVao, particleVao, uiVao, emptyVao};
     glDeleteVertexArrays(4, vaos);
     for (GLuint p : {sceneProgram, shadowProgram, skyProgram, uiProgram}) {
