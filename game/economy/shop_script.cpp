@@ -33,6 +33,14 @@ void shop_script::start() {
     currentItem = playerPrefz::getCurrentSword();
     refreshCash();
     visi(currentItem);
+    started_ = true;
+}
+
+void shop_script::onEnable() {
+    if (started_) {
+        refreshCash();
+        visi(currentItem);
+    }
 }
 
 void shop_script::onDestroy() {
@@ -85,7 +93,10 @@ void shop_script::visi(int n) {
     }
     setActive(selected, false);
     const bool owned = playerPrefz::gunIsUnlocked(n);
-    setActive(selectButton, owned);
+    // The item already selected shows the marker where the select button would be.
+    const bool isSelected = owned && n == playerPrefz::getCurrentSword();
+    setActive(selected, isSelected);
+    setActive(selectButton, owned && !isSelected);
     setActive(buyButton, !owned);
     setActive(lockImage, !owned);
     setActive(playButton, owned);
@@ -262,9 +273,13 @@ void shop_script::buttonGallonRefreshold1() {
 }
 
 void shop_script::buyButtonShowExt(int n) {
-    if (buyButton && buyButton->transform().childCount() > 0) {
-        if (auto* text = buyButton->transform().child(0)->gameObject().getComponent<engine::Text>()) {
-            text->setText(std::to_string(priceOf(n)));
+    // The button's label (its first text below it; a styled button puts its shadow and face first).
+    if (buyButton) {
+        for (engine::Transform* child : buyButton->transform().children()) {
+            if (auto* text = child->gameObject().getComponentInChildren<engine::Text>(true)) {
+                text->setText(std::to_string(priceOf(n)));
+                break;
+            }
         }
     }
     itemsTypes = Bikes;

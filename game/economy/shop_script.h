@@ -161,7 +161,12 @@ public:
 
 protected:
     void start() override;
+    // A shop screen opened again shows the balance of now.
+    void onEnable() override;
     void onDestroy() override;
+
+private:
+    bool started_ = false;
 };
 
 } // namespace game

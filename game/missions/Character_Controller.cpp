@@ -1,6 +1,7 @@
 #include "game/missions/Character_Controller.h"
 
 #include "game/core/gameController.h"
+#include "game/core/gameUIController.h"
 #include "game/missions/animAttack.h"
 
 #include "engine/core/GameObject.h"
@@ -40,7 +41,17 @@ void Character_Controller::start() {
     }
 }
 
+bool Character_Controller::inputLocked() {
+    const gameUIController* hud = gameUIController::instance.get();
+    return hud && hud->objectivePanel && hud->objectivePanel->activeInHierarchy();
+}
+
 void Character_Controller::fixedUpdate() {
+    if (inputLocked()) {
+        inputRotate = 0;
+        inputMove = 0;
+        return;
+    }
     inputRotate = engine::Input::getAxis("Horizontal");
     inputMove = engine::Input::getAxis("Vertical");
 }
@@ -64,7 +75,8 @@ void Character_Controller::update() {
         a = std::abs(inputMove) + std::abs(inputRotate);
     }
     vec = transform().forward() * a * dt * (smoothMove / 100);
-    if (engine::Input::getKey(engine::KeyCode::LeftShift) || engine::Input::getButton("Fire2") || flashSpeed) {
+    const bool run = !inputLocked() && (engine::Input::getKey(engine::KeyCode::LeftShift) || engine::Input::getButton("Fire2"));
+    if (run || flashSpeed) {
         vec = vec * RunMultiplier;
     }
     if (controller_ && controller_->enabled()) {

@@ -61,6 +61,10 @@ public:
     // Received as the message "dead".
     void dead();
 
+    // True while the objective panel is up: keys and pad must not walk the dog before play starts (the
+    // touch controls are hidden then, the keyboard is not).
+    static bool inputLocked();
+
     // The factor f of a per-frame interpolation tuned at 30 fps, for a frame of dt seconds.
     static float perFrame(float f, float dt);
 

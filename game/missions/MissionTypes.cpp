@@ -21,6 +21,8 @@
 #include "game/missions/doghelthbar.h"
 #include "game/missions/lookAtScript.h"
 #include "game/missions/lookAtTargetZ.h"
+#include "game/missions/missionKeys.h"
+#include "game/missions/missionTimeBar.h"
 #include "game/missions/moduleAfterEffects.h"
 #include "game/missions/portalScript.h"
 #include "game/missions/portalsPlayer.h"
@@ -57,6 +59,8 @@ void registerMissionTypes(engine::TypeRegistry& types) {
     types.add<dogMouthAttack>("dogMouthAttack");
     types.add<doghelthbar>("doghelthbar");
     types.add<dogFollowCamera>("dogFollowCamera");
+    types.add<missionKeys>("missionKeys");
+    types.add<missionTimeBar>("missionTimeBar");
 }
 
 } // namespace game

@@ -1,6 +1,8 @@
 #include "game/missions/RuvakGame.h"
 
+#include "game/core/gameUIController.h"
 #include "game/core/playerPrefz.h"
+#include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/missions/RuvakLevel.h"
 #include "game/missions/bridgeUtils.h"
@@ -27,6 +29,14 @@ void RuvakGame::init_level() {
     if (tempGD.useTime) {
         if (timeController::instance) {
             timeController::instance->startTimerLevel(tempGD.time);
+            // The countdown shows from the start but runs from the player's confirmation of the
+            // objective: reading it must not cost time.
+            const gameUIController* hud = gameUIController::instance.get();
+            if (hud && hud->startFromObjective && statics_::MODE == 1 && !statics_::GAMEPLAY_STARTED) {
+                timeController::instance->pause();
+                timeController::timeI = static_cast<int>(timeController::time);
+                startSequence(resumeTimerOnConfirm());
+            }
         }
     } else if (gsc.timeBar) {
         gsc.timeBar->setActive(false);
@@ -89,6 +99,17 @@ void RuvakGame::firstAidLevel() {
     bridgeUtils* hub = bridgeUtils::instance.get();
     if (tempGD.location && hub->aidboxScr) {
         hub->aidboxScr->enableService(tempGD.location.get());
+    }
+}
+
+} // namespace game
+
+namespace game {
+
+engine::Sequence RuvakGame::resumeTimerOnConfirm() {
+    co_await engine::waitUntil([] { return statics_::GAMEPLAY_STARTED; });
+    if (timeController::instance) {
+        timeController::instance->resume();
     }
 }
 

@@ -38,6 +38,7 @@ protected:
     void start() override;
 
 private:
+    engine::Sequence resumeTimerOnConfirm();
     void bombLevel();
     void findLevel();
     void firstAidLevel();

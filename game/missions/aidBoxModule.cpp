@@ -50,7 +50,8 @@ void aidBoxModule::enableService(engine::Transform* loc) {
 }
 
 void aidBoxModule::onTriggerEnter(engine::Collider& other) {
-    if (dynamic_cast<engine::CharacterController*>(&other) && button) {
+    // Contacts reach a switched-off module too; without the service there is nothing to pick up.
+    if (act && dynamic_cast<engine::CharacterController*>(&other) && button) {
         button->setActive(true);
     }
 }

@@ -55,7 +55,12 @@ void distanceNavBar::update() {
         text_->setText(std::to_string(distance) + "m");
     }
     if (levelCompOnDistance && dist < distComp) {
-        engine::Log::error("GameCOmpleted in Distance Bar");
+        // The pass is requested every frame (the level controller takes the first); the line is
+        // written once, so the log stays readable.
+        if (!completionLogged_) {
+            engine::Log::error("GameCOmpleted in Distance Bar");
+            completionLogged_ = true;
+        }
         if (gameController::instance) {
             gameController::instance->LevelPassed(PassDelay);
         }

@@ -58,6 +58,7 @@ protected:
 
 private:
     int shownDistance_ = -1;
+    bool completionLogged_ = false;
 };
 
 } // namespace game

@@ -28,8 +28,9 @@ void dogScript::update() {
     if (anim) {
         anim->setBool("Grounded", Grounded);
     }
+    const bool locked = Character_Controller::inputLocked();
     const bool jumpPressed =
-        engine::Input::getButtonDown("Jump") || engine::Input::getKeyDown(engine::KeyCode::I);
+        !locked && (engine::Input::getButtonDown("Jump") || engine::Input::getKeyDown(engine::KeyCode::I));
     if (jumpPressed && Grounded) {
         moveDirection = transform().rotation() * jumpVector;
         if (anim) {
@@ -51,7 +52,7 @@ void dogScript::update() {
         moveDirection.y = std::max(moveDirection.y, -MaxFallSpeed);
     }
     // A bite where the dog stands: the same window, and the attack animation instead of the jump.
-    if (engine::Input::getButtonDown("Fire1") && mouthSphere && !mouthSphere->activeSelf()) {
+    if (!locked && engine::Input::getButtonDown("Fire1") && mouthSphere && !mouthSphere->activeSelf()) {
         mouthSphere->setActive(true);
         if (anim) {
             anim->play("attack", 1, 0.0f);

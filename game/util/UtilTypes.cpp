@@ -10,6 +10,7 @@
 #include "game/util/rotateAllChilds.h"
 #include "game/util/rotate_script.h"
 #include "game/util/scaleEffect.h"
+#include "game/util/sceneMode.h"
 #include "game/util/textChangeEScript.h"
 #include "game/util/traverseALL.h"
 #include "game/util/zObjectPooler.h"
@@ -32,6 +33,7 @@ void registerUtilTypes(engine::TypeRegistry& types) {
     types.add<traverseALL>("traverseALL");
     types.add<placementEScript>("placementEScript");
     types.add<textChangeEScript>("textChangeEScript");
+    types.add<sceneMode>("sceneMode");
 }
 
 } // namespace game

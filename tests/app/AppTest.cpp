@@ -153,6 +153,14 @@ TEST(CommandLine, HelpVersionAndErrorsGiveTheirExitStatusAndStream) {
          "^$",
          "^k9patrol: --frames 0 is out of range.*\nsee k9patrol --help\n$"},
         {{"k9patrol", "--version", "--nope"}, 2, "^$", "unknown flag \"--nope\"[\\s\\S]*see k9patrol --help"},
+        // The folder is named, not the settings file inside it.
+        {{"k9patrol", "--headless", "--content-dir", "/nonexistent/k9data"},
+         2,
+         "^$",
+         "^k9patrol: the content folder /nonexistent/k9data does not exist \\(--content-dir names the game's data "
+         "folder, the one holding settings.json and scenes/\\)\n$"},
+        {{"k9patrol", "--headless", "--content-dir", "/dev/null"}, 2, "^$",
+         "^k9patrol: the content folder /dev/null is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv.back());

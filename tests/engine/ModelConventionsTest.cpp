@@ -89,14 +89,21 @@ const std::map<std::string, KindRules>& rules() {
                  2000, 30}},
         {"person", {{"rig", "body", "hand_r_item"}, kPersonJoints,
                     {{"idle", {2.0, true}}, {"walk", {0.9, true}}, {"run", {0.6, true}}, {"shoot", {0.5, false}},
-                     {"fall", {1.0, false}}, {"injured", {2.0, true}}},
+                     {"aim", {2.0, true}}, {"fall", {1.0, false}}, {"hit", {1.0, false}}, {"injured", {2.0, true}}},
                     1500, 24}},
+        // the melee enemy shares the people's rig, so masks fit its head joint
+        {"enemy", {{"rig", "body", "hand_r_item"}, kPersonJoints,
+                   {{"idle", {2.0, true}}, {"walk", {0.9, true}}, {"run", {0.6, true}}, {"attack1", {0.7, false}},
+                    {"attack2", {0.7, false}}, {"attack3", {0.9, false}}, {"dead", {1.2, false}}},
+                   1500, 24}},
         {"car", {{"body", "wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr", "seat"}, {}, {}, 1500, 0}},
         {"bike", {{"body", "wheel_f", "wheel_r", "handlebar", "rider"}, {}, {}, 1500, 0}},
         {"tank", {{"body", "turret", "barrel", "muzzle", "track_l", "track_r"}, {}, {}, 1500, 0}},
         {"building", {{"body"}, {}, {}, 600, 0}},
         {"tile", {{"body"}, {}, {}, 600, 0}},
         {"prop", {{"body"}, {}, {}, 300, 0}},
+        {"mask", {{"body"}, {}, {}, 300, 0}},
+        {"wreck", {{"body"}, {}, {}, 1500, 0}},
     };
     return r;
 }
@@ -161,8 +168,8 @@ TEST(ModelConventions, CatalogueAndFilesMatch) {
         }
     }
     // the game needs at least these
-    for (const char* need : {"dog.glb", "officer.glb", "thief.glb", "police_car.glb", "road_straight.glb",
-                             "pavement.glb", "motorbike.glb", "tank.glb", "bomb.glb", "coin.glb"}) {
+    for (const char* need : {"dog.glb", "officer.glb", "thief.glb", "robot.glb", "police_car.glb", "road_straight.glb",
+                             "pavement.glb", "motorbike.glb", "tank.glb", "bomb.glb", "coin.glb", "mask_eye.glb"}) {
         EXPECT_TRUE(listed.count(need)) << need << " is missing";
     }
 }

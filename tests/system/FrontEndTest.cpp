@@ -26,27 +26,29 @@ void enter(Recording& r, int frame) {
     press(r, frame, "Return", {}, {"Submit"});
 }
 
-// Pause button and the pause panel's Menu button, in pixels from the bottom-left of 1280 x 720.
-constexpr double PauseX = 640 + 560, PauseY = 360 - 300;
-constexpr double PauseMenuX = 640 + 250, PauseMenuY = 360 - 160;
+// Pause button (top right) and the pause panel's Menu button, in pixels from the bottom-left of 1280 x 720.
+constexpr double PauseX = 1280 - 20 - 75, PauseY = 720 - 20 - 30;
+constexpr double PauseMenuX = 640 + 170, PauseMenuY = 360 - 110;
+constexpr int RoadFrames = 1300;
 
-// Menu -> Play -> police-dog missions -> level 1 -> confirm the objective -> run to the beacon ->
-// Next -> level 2 -> confirm -> pause -> Menu -> Escape -> Yes.
+// Menu -> Play -> police-dog missions -> level 1 -> confirm the objective -> run up Main Street to the
+// bomb and stay beside it until it is defused -> Next -> level 2 -> confirm -> pause -> Menu -> Escape
+// -> Yes.
 Recording wholeRoad() {
-    Recording r(0, 3, 720);
+    Recording r(0, 3, RoadFrames);
     enter(r, MenuReady);       // Play (focused when the menu opens)
     enter(r, 130);             // the police-dog missions card
     enter(r, 150);             // level 1
-    enter(r, 300);             // the objective's OK, once it is typed
-    r.hold(310, 400, {"W"}, {{"Vertical", 1}, {"MenuVertical", 1}});
-    enter(r, 440);             // Next level on the win panel
-    enter(r, 580);             // level 2's objective
-    r.click(600, PauseX, PauseY);
-    r.click(620, PauseMenuX, PauseMenuY);
-    press(r, 680, "Escape", {}, {"Cancel"}); // the exit panel
+    enter(r, 400);             // the objective's OK, once it is typed
+    r.hold(410, 760, {"W"}, {{"Vertical", 1}, {"MenuVertical", 1}});
+    enter(r, 930);             // Next level on the win panel
+    enter(r, 1150);            // level 2's objective
+    r.click(1170, PauseX, PauseY);
+    r.click(1190, PauseMenuX, PauseMenuY);
+    press(r, 1250, "Escape", {}, {"Cancel"}); // the exit panel
     // Yes: the exit panel opens on No; one step left and confirm.
-    press(r, 695, "LeftArrow", {{"MenuHorizontal", -1}});
-    enter(r, 705);
+    press(r, 1265, "LeftArrow", {{"MenuHorizontal", -1}});
+    enter(r, 1275);
     return r;
 }
 
@@ -64,11 +66,11 @@ void expectTheWholeRoad(const Outcome& run, const std::filesystem::path& data) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(run.timedOut);
     // It quit from the exit panel, before the recording ran out.
-    EXPECT_FALSE(run.has("stopped after 720 frames")) << run.output;
+    EXPECT_FALSE(run.has("stopped after " + std::to_string(RoadFrames) + " frames")) << run.output;
     EXPECT_TRUE(run.has("the start point \"Start1\"")) << run.output;
     EXPECT_TRUE(run.has("the start point \"Start2\"")) << run.output;
     EXPECT_LT(run.at("the start point \"Start1\""), run.at("the start point \"Start2\""));
-    EXPECT_TRUE(run.has("goal \"Levels/Level1/Goal\" reached")) << run.output;
+    EXPECT_FALSE(run.has("info: failed")) << run.output;
 
     PlayerData stored(data);
     EXPECT_EQ(stored.getInt("initOnce"), 100);

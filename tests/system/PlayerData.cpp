@@ -22,6 +22,10 @@ int PlayerData::getInt(const std::string& key) const {
     return store_->getInt(key);
 }
 
+void PlayerData::setInt(const std::string& key, int value) {
+    store_->setInt(key, value);
+}
+
 std::vector<std::string> PlayerData::events(const std::string& service) const {
     std::vector<std::string> names;
     std::ifstream in(dir_ / ("analytics-" + service + ".jsonl"));

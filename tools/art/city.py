@@ -69,6 +69,19 @@ def road_junction():
     return b
 
 
+def road_t():
+    """A T-junction: the through road runs along Y, the side road leaves by the +X (model left) edge."""
+    b = k.Builder()
+    slab(b, (T, T), 0, "asphalt")
+    b.quad((0.12, T), (-LANE, 0, 0.005), "paint")
+    dashes(b, 0, -T / 2, T / 2)
+    # the side road's give-way line (dashed, across its incoming lane) and its centre line
+    for i in range(5):
+        b.quad((0.25, 0.4), (LANE + 0.25, 0.45 + i * 0.65, 0.005), "paint")
+    b.quad((0.4, 0.15), (T / 2 - 0.2, 0, 0.005), "paint")
+    return b
+
+
 def road_corner():
     """Road from the back (-Y, model front) edge turning to the +X (model left) edge."""
     b = k.Builder()
@@ -307,7 +320,8 @@ def hedge():
 
 TILES = {
     "road_straight": ("Road", road_straight), "road_crossing": ("Zebra crossing", road_crossing),
-    "road_junction": ("Junction", road_junction), "road_corner": ("Road corner", road_corner),
+    "road_junction": ("Junction", road_junction), "road_t": ("T-junction", road_t),
+    "road_corner": ("Road corner", road_corner),
     "pavement": ("Pavement", pavement), "park": ("Park", park), "water": ("Water", water),
     "bridge": ("Bridge", bridge),
 }

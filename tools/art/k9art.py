@@ -174,12 +174,24 @@ class Builder:
 
     def ball(self, radius, at=(0, 0, 0), color="white", joint=None, rot=(0, 0, 0), seg=8, rings=5,
              scale=(1, 1, 1), material="palette"):
-        bm = bmesh.new()
-        bmesh.ops.create_uvsphere(bm, u_segments=seg, v_segments=rings, radius=radius)
-        for vert in bm.verts:
-            vert.co = Vector((vert.co.x * scale[0], vert.co.y * scale[1], vert.co.z * scale[2]))
-        self._from_bmesh(bm, color, joint, material, _mat(at, rot))
-        return self
+        """A low UV sphere, built here rather than by bmesh, whose sphere op orders its output
+        differently from run to run."""
+        v = [(0, 0, -radius * scale[2])]
+        for r in range(1, rings):
+            a = math.pi * r / rings - math.pi / 2
+            for i in range(seg):
+                b = 2 * math.pi * i / seg
+                v.append((radius * math.cos(a) * math.cos(b) * scale[0], radius * math.cos(a) * math.sin(b) * scale[1],
+                          radius * math.sin(a) * scale[2]))
+        v.append((0, 0, radius * scale[2]))
+        top = len(v) - 1
+        f = [(0, 1 + (i + 1) % seg, 1 + i) for i in range(seg)]
+        for r in range(rings - 2):
+            o = 1 + r * seg
+            f += [(o + i, o + (i + 1) % seg, o + seg + (i + 1) % seg, o + seg + i) for i in range(seg)]
+        o = 1 + (rings - 2) * seg
+        f += [(o + i, o + (i + 1) % seg, top) for i in range(seg)]
+        return self.add(v, f, color, joint, material, _mat(at, rot))
 
     def ico(self, radius, at=(0, 0, 0), color="white", joint=None, rot=(0, 0, 0), subdiv=1,
             scale=(1, 1, 1), material="palette", jitter=0.0, seed=1):

@@ -164,7 +164,7 @@ def merge(*ds):
     return out
 
 
-def pose_clip(arm, name, length, frames, loc=None):
+def _pose_clip(arm, name, length, frames, loc=None):
     names = sorted({n for _, f in frames for n in f})
     rot = {n: [(t, f.get(n, (0, 0, 0))) for t, f in frames] for n in names}
     k.clip(arm, name, length, rot=rot, loc=loc)
@@ -177,8 +177,12 @@ def limbs(tl=0, tr=0, sl=0, sr=0, al=0, ar=0, fl=-10, fr=-10, spread=6):
             "forearm_l": (fl, 0, 0), "forearm_r": (fr, 0, 0)}
 
 
-def animate(arm):
+def animate(arm, wanted):
     P = (0, 0, 0)
+
+    def pose_clip(arm, name, *a, **kw):
+        if name in wanted:
+            _pose_clip(arm, name, *a, **kw)
     pose_clip(arm, "idle", 2.0, [
         (0.0, merge(limbs(), {"chest": P, "head": P, "spine": P})),
         (0.6, merge(limbs(al=3, ar=-3, fl=-14, fr=-12), {"chest": (-2, 0, 0), "head": (0, 0, 10), "spine": (0, 0, 2)})),
@@ -212,6 +216,9 @@ def animate(arm):
     rest = {n: P for n in aim}
     rest.update(limbs())
     pose_clip(arm, "shoot", 0.5, [(0.0, rest), (0.1, aim), (0.15, kick), (0.3, aim), (0.5, aim)])
+    # aim: the held aim of a shooter facing the dog, breathing (loops)
+    aim2 = merge(aim, {"upperarm_r": (-86, 0, 13), "upperarm_l": (-78, 0, -34), "chest": (-2, 0, 12)})
+    pose_clip(arm, "aim", 2.0, [(0.0, aim), (1.0, aim2), (2.0, aim)])
 
     # fall, 1 s: knees give, falls back, lies flat (holds)
     lying = merge(limbs(-5, 5, 10, 5, 0, 0, -5, -5, spread=60),
@@ -222,6 +229,36 @@ def animate(arm):
         (0.6, merge(lying, {"head": (15, 0, 10)})), (0.72, merge(lying, {"head": (-15, 0, 10)})), (1.0, lying)],
         loc={"hips": [(0, P), (0.25, (0, 0, -0.3)), (0.6, (0, 0.1, -0.82)), (0.72, (0, 0.1, -0.8)), (1.0, (0, 0.1, -0.82))]})
 
+    # hit: knocked over by a car, thrown back and up, lands on the back (holds)
+    pose_clip(arm, "hit", 1.0, [
+        (0.0, merge(limbs(), {"hips": P, "spine": P, "chest": P, "head": P})),
+        (0.12, merge(limbs(-30, -10, 40, 20, -150, -140, -20, -30, spread=30), {"hips": (-30, 0, 10), "spine": (-10, 0, 0), "chest": (-10, 0, 0), "head": (30, 0, 0)})),
+        (0.4, merge(limbs(-60, -20, 60, 40, -170, -160, -10, -10, spread=40), {"hips": (-75, 0, 20), "spine": P, "chest": P, "head": (25, 0, 0)})),
+        (0.65, merge(lying, {"head": (20, 0, 10)})), (0.78, merge(lying, {"head": (-10, 0, 10)})), (1.0, lying)],
+        loc={"hips": [(0, P), (0.12, (0, 0.15, 0.15)), (0.4, (0, 0.4, -0.2)), (0.65, (0, 0.5, -0.82)), (0.78, (0, 0.5, -0.78)), (1.0, (0, 0.5, -0.82))]})
+
+    # robot attacks: a right punch, a left punch, a two-handed smash; dead: topples back (holds)
+    guard = merge(limbs(-10, 10, 15, 15, -50, -50, -90, -90), {"chest": P, "spine": P, "head": P})
+    pose_clip(arm, "attack1", 0.7, [
+        (0.0, guard), (0.18, merge(guard, {"upperarm_r": (-40, 0, 0), "forearm_r": (-110, 0, 0), "chest": (0, 0, -25)})),
+        (0.32, merge(guard, {"upperarm_r": (-95, 0, 0), "forearm_r": (0, 0, 0), "chest": (8, 0, 25), "spine": (5, 0, 10)})),
+        (0.5, merge(guard, {"upperarm_r": (-90, 0, 0), "forearm_r": (-10, 0, 0), "chest": (5, 0, 18)})), (0.7, guard)])
+    pose_clip(arm, "attack2", 0.7, [
+        (0.0, guard), (0.18, merge(guard, {"upperarm_l": (-40, 0, 0), "forearm_l": (-110, 0, 0), "chest": (0, 0, 25)})),
+        (0.32, merge(guard, {"upperarm_l": (-95, 0, 0), "forearm_l": (0, 0, 0), "chest": (8, 0, -25), "spine": (5, 0, -10)})),
+        (0.5, merge(guard, {"upperarm_l": (-90, 0, 0), "forearm_l": (-10, 0, 0), "chest": (5, 0, -18)})), (0.7, guard)])
+    pose_clip(arm, "attack3", 0.9, [
+        (0.0, guard), (0.3, merge(guard, {"upperarm_l": (-170, 0, 10), "upperarm_r": (-170, 0, -10), "forearm_l": (-30, 0, 0), "forearm_r": (-30, 0, 0), "chest": (-12, 0, 0)})),
+        (0.45, merge(guard, {"upperarm_l": (-60, 0, 10), "upperarm_r": (-60, 0, -10), "forearm_l": (-5, 0, 0), "forearm_r": (-5, 0, 0), "chest": (25, 0, 0), "spine": (10, 0, 0)})),
+        (0.65, merge(guard, {"upperarm_l": (-60, 0, 10), "upperarm_r": (-60, 0, -10), "forearm_l": (-5, 0, 0), "forearm_r": (-5, 0, 0), "chest": (20, 0, 0), "spine": (8, 0, 0)})),
+        (0.9, guard)],
+        loc={"hips": [(0, P), (0.3, (0, 0, 0.03)), (0.45, (0, 0, -0.1)), (0.65, (0, 0, -0.1)), (0.9, P)]})
+    pose_clip(arm, "dead", 1.2, [
+        (0.0, merge(limbs(), {"hips": P, "spine": P, "chest": P, "head": P})),
+        (0.3, merge(limbs(-10, 10, 30, 20, -30, -20, -40, -30, spread=15), {"hips": (-10, 0, 8), "spine": (15, 0, 0), "chest": (10, 0, 0), "head": (30, 0, 20)})),
+        (0.8, merge(lying, {"head": (-5, 0, 40)})), (0.9, merge(lying, {"head": (-15, 0, 40)})), (1.2, merge(lying, {"head": (-5, 0, 40)}))],
+        loc={"hips": [(0, P), (0.3, (0, 0, -0.1)), (0.8, (0, 0.1, -0.82)), (0.9, (0, 0.1, -0.79)), (1.2, (0, 0.1, -0.82))]})
+
     # injured: lying on the back, a knee up, a hand on the belly, rocking a little (loops)
     hurt1 = merge(limbs(-50, 0, 90, 5, -10, -45, -20, -110, spread=40),
                   {"hips": (-90, 0, 0), "spine": P, "chest": P, "head": (15, 0, 20)})
@@ -231,7 +268,46 @@ def animate(arm):
               loc={"hips": [(0, (0, 0.1, -0.82)), (1.0, (0, 0.1, -0.81)), (2.0, (0, 0.1, -0.82))]})
 
 
-CLIPS = {"idle": True, "walk": True, "run": True, "shoot": False, "fall": False, "injured": True}
+CLIPS = {"idle": True, "walk": True, "run": True, "shoot": False, "aim": True, "fall": False, "hit": False,
+         "injured": True}
+ENEMY_CLIPS = {"idle": True, "walk": True, "run": True, "attack1": False, "attack2": False, "attack3": False,
+               "dead": False}
+
+
+def robot_mesh():
+    """The melee enemy: a stocky tin robot on the people's rig (so masks fit its head joint)."""
+    b = k.Builder()
+    b.box((0.4, 0.26, 0.2), (0, 0, 0.95), "dark_steel", "hips", bevel=0.04)
+    b.cyl(0.13, 0.2, (0, 0, 1.1), "steel", "spine", seg=8)
+    b.box((0.54, 0.34, 0.36), (0, 0, 1.32), "slate", "chest", bevel=0.07, taper=(1.1, 1.0))
+    b.box((0.2, 0.03, 0.14), (0, -0.175, 1.34), "black", "chest")
+    b.box((0.16, 0.03, 0.1), (0, -0.18, 1.34), "fire_orange", "chest", material="glow")
+    b.cyl(0.05, 0.1, (0, 0, 1.48), "dark_steel", "neck", seg=6)
+    b.box((0.36, 0.32, 0.3), (0, 0, 1.63), "steel", "head", bevel=0.06)
+    b.box((0.3, 0.03, 0.09), (0, -0.16, 1.65), "black", "head")
+    b.box((0.26, 0.03, 0.05), (0, -0.17, 1.65), "fire_orange", "head", material="glow")
+    b.cyl(0.015, 0.16, (0.1, 0, 1.84), "dark_steel", "head", seg=4)
+    b.ico(0.035, (0.1, 0, 1.93), "bomb_red", "head", material="glow")
+    for sd, x in (("l", 1), ("r", -1)):
+        b.ico(0.09, (x * 0.3, 0, 1.42), "dark_steel", "upperarm_%s" % sd)
+        b.box((0.13, 0.14, 0.28), (x * 0.31, 0, 1.27), "steel", "upperarm_%s" % sd, bevel=0.02)
+        b.box((0.15, 0.16, 0.26), (x * 0.315, 0, 1.02), "slate", "forearm_%s" % sd, bevel=0.03)
+        b.box((0.16, 0.16, 0.15), (x * 0.32, -0.01, 0.83), "dark_steel", "hand_%s" % sd, bevel=0.03)
+        b.box((0.16, 0.18, 0.42), (x * 0.11, 0, 0.73), "steel", "thigh_%s" % sd, bevel=0.03)
+        b.box((0.17, 0.19, 0.42), (x * 0.11, 0, 0.32), "slate", "shin_%s" % sd, bevel=0.03, taper=(1.1, 1.1))
+        b.box((0.2, 0.32, 0.12), (x * 0.11, -0.04, 0.06), "dark_steel", "foot_%s" % sd, bevel=0.03)
+    b.grow(("head",), HEAD_PIVOT, 1.1)
+    return b
+
+
+def build_robot():
+    k.reset()
+    root = k.root()
+    arm = k.armature("rig", BONES, root)
+    k.skinned_mesh("body", robot_mesh(), arm)
+    k.empty("hand_r_item", parent=arm, parent_bone="hand_r", at=(-0.32, -0.015, 0.78))
+    animate(arm, ENEMY_CLIPS)
+    k.export("robot", "enemy", "Robot (melee enemy)", clips=ENEMY_CLIPS, nodes=["rig", "body", "hand_r_item"])
 
 
 def build(name, v):
@@ -244,7 +320,7 @@ def build(name, v):
     if "pistol" in v["extras"]:
         k.mesh_object("pistol", pistol(), parent=arm, parent_bone="hand_r", at=(-0.31, -0.015, 0.8))
         nodes.append("pistol")
-    animate(arm)
+    animate(arm, CLIPS)
     k.export(name, "person", v["label"], clips=CLIPS, nodes=nodes)
 
 
@@ -252,3 +328,5 @@ only = [a for a in (sys.argv[sys.argv.index("--") + 2:] if "--" in sys.argv else
 for name, v in VARIANTS.items():
     if not only or name in only:
         build(name, v)
+if not only or "robot" in only:
+    build_robot()

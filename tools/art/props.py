@@ -275,6 +275,70 @@ def harness_k9_vest(root):
     return ["body"]
 
 
+HEAD_JOINT = (0, 0, 1.5)  # where the people's and the robot's `head` joint sits in their rest pose
+
+
+def mask(root, make):
+    """A mask authored round a head in model space, then moved into the head joint's own frame, so
+    that placed under the `head` joint at local position 0 and rotation 0 it sits on the face."""
+    b = k.Builder()
+    make(b)
+    to_joint = k.Matrix.Rotation(math.radians(90), 4, "X") @ k.Matrix.Translation(-k.Vector(HEAD_JOINT))
+    b.verts = [tuple(round(c, 5) for c in (to_joint @ k.Vector(v))) for v in b.verts]
+    k.mesh_object("body", b, parent=root)
+    return ["body"]
+
+
+def _eye_mask(b):
+    b.box((0.4, 0.05, 0.1), (0, -0.19, 1.66), "black", bevel=0.02)
+    for s in (1, -1):
+        b.box((0.08, 0.02, 0.05), (s * 0.08, -0.22, 1.66), "eye_white")
+    b.box((0.42, 0.38, 0.04), (0, 0.0, 1.66), "black")
+
+
+def _bandana(b):
+    b.box((0.4, 0.06, 0.17), (0, -0.19, 1.55), "bomb_red", taper=(1.0, 1.0), bevel=0.02)
+    b.box((0.42, 0.38, 0.05), (0, 0.0, 1.6), "bomb_red")
+    b.box((0.1, 0.12, 0.12), (0, 0.22, 1.58), "bomb_red", rot=(30, 0, 0))
+    for x, z in ((-0.1, 1.57), (0.05, 1.52), (0.12, 1.59), (-0.03, 1.6)):
+        b.box((0.03, 0.02, 0.03), (x, -0.225, z), "white")
+
+
+def _party_hat(b):
+    b.cyl(0.15, 0.36, (0, 0, 2.0), "shirt_purple", seg=8, radius2=0.0)
+    b.cyl(0.155, 0.05, (0, 0, 1.84), "badge_yellow", seg=8)
+    b.ico(0.05, (0, 0, 2.19), "badge_yellow")
+
+
+def _hard_hat(b):
+    b.ball(0.22, (0, 0, 1.83), "badge_yellow", seg=8, rings=4, scale=(1.0, 1.05, 0.75))
+    b.cyl(0.26, 0.03, (0, 0, 1.82), "badge_yellow", seg=10)
+    b.box((0.06, 0.34, 0.06), (0, 0, 1.97), k.shade("badge_yellow", 0.85))
+
+
+def door(root):
+    """A front door, 1 m x 2.2 m, hinged on its left edge: the origin is the bottom of the hinge,
+    so turning the node about Y swings it open."""
+    b = k.Builder()
+    b.box((1.0, 0.06, 2.2), (-0.5, 0, 1.1), "police_navy", bevel=0.01)
+    for z in (0.6, 1.55):
+        b.box((0.7, 0.02, 0.7), (-0.5, -0.035, z), k.shade("police_navy", 1.25))
+    b.box((0.04, 0.06, 0.16), (-0.88, -0.06, 1.05), "badge_yellow")
+    b.box((0.25, 0.02, 0.05), (-0.5, -0.04, 1.25), "badge_yellow")
+    k.mesh_object("body", b, parent=root)
+    return ["body"]
+
+
+def arrow_pointer(root):
+    """The guide arrow over a checkpoint or the player: points along +Z (forward), origin at its middle."""
+    b = k.Builder()
+    b.poly([(0, -0.75), (0.5, -0.15), (-0.5, -0.15)], 0.16, (0, 0, 0), "badge_yellow", side_color="police_navy")
+    b.box((0.44, 0.76, 0.16), (0, 0.22, 0), "badge_yellow")
+    b.box((0.46, 0.04, 0.17), (0, 0.6, 0), "police_navy")
+    k.mesh_object("body", b, parent=root)
+    return ["body"]
+
+
 ALL = {
     "bomb": ("Bomb", bomb), "first_aid": ("First-aid box", first_aid), "footprint": ("Paw print", footprint),
     "portal": ("Portal", portal), "coin": ("Coin", coin), "diamond": ("Diamond", diamond), "magnet": ("Magnet", magnet),
@@ -285,6 +349,11 @@ ALL = {
     "collar_studded": ("Studded collar", lambda r: collar(r, "fur_dark", True)),
     "harness_police": ("Police harness", harness_police),
     "harness_k9_vest": ("K9 vest", harness_k9_vest),
+    "door": ("Door", door), "arrow_pointer": ("Guide arrow", arrow_pointer),
+}
+MASKS = {
+    "mask_eye": ("Mask: eye mask", _eye_mask), "mask_bandana": ("Mask: bandana", _bandana),
+    "mask_party_hat": ("Mask: party hat", _party_hat), "mask_hard_hat": ("Mask: hard hat", _hard_hat),
 }
 
 only = sys.argv[sys.argv.index("--") + 2:] if "--" in sys.argv else []
@@ -294,3 +363,9 @@ for name, (label, make) in ALL.items():
         root = k.root()
         nodes = make(root)
         k.export(name, "prop", label, nodes=nodes)
+for name, (label, make) in MASKS.items():
+    if not only or name in only:
+        k.reset()
+        root = k.root()
+        nodes = mask(root, make)
+        k.export(name, "mask", label, nodes=nodes)

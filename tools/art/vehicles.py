@@ -279,12 +279,105 @@ def tank():
     k.export("tank", "tank", "Tank", nodes=["body", "turret", "barrel", "muzzle", "track_l", "track_r"])
 
 
+def bus():
+    k.reset()
+    root = k.root()
+    b = k.Builder()
+    L, W, H = 11.0, 2.5, 3.0
+    b.box((W, L, H - 0.4), (0, 0, 0.4 + (H - 0.4) / 2), "car_red", bevel=0.15)
+    b.box((W - 0.3, L - 0.6, 0.12), (0, 0, H + 0.05), "white", bevel=0.04)
+    b.box((W + 0.01, L - 1.2, 0.9), (0, 0.35, 1.95), "glass")
+    for s in (1, -1):
+        for i in range(7):
+            b.box((0.03, 0.1, 0.92), (s * (W / 2 + 0.01), -4.2 + i * 1.45, 1.95), "car_red")
+        b.box((0.02, L - 0.4, 0.12), (s * (W / 2 + 0.01), 0.0, 1.3), "white")
+        for y in (-3.6, 3.4):
+            b.box((0.05, 1.2, 0.4), (s * (W / 2 + 0.005), y, 0.6), "black")
+    b.box((W - 0.2, 0.05, 1.3), (0, -L / 2 - 0.01, 1.9), "glass")
+    b.box((1.6, 0.06, 0.3), (0, -L / 2 - 0.02, 2.75), "black")
+    b.box((1.3, 0.07, 0.2), (0, -L / 2 - 0.03, 2.75), "badge_yellow", material="glow")
+    b.box((W + 0.04, 0.2, 0.3), (0, -L / 2 + 0.02, 0.45), "dark_steel", bevel=0.05)
+    b.box((W + 0.04, 0.2, 0.3), (0, L / 2 - 0.02, 0.45), "dark_steel", bevel=0.05)
+    lights(b, W, -L / 2, L / 2, 0.8, 0.16)
+    b.box((0.9, 0.05, 2.0), (-0.7, -L / 2 + 1.2, 1.4), "glass")  # the door pane is on the right side
+    k.mesh_object("body", b, parent=root)
+    nodes = wheels(root, (1.05, 1.05), (-3.6, 3.4), 0.52, 0.34)
+    k.empty("seat", parent=root, at=(0.6, -4.6, 1.1))
+    k.export("bus", "car", "Bus", nodes=nodes + ["body", "seat"])
+
+
+def tanker():
+    k.reset()
+    root = k.root()
+    b = k.Builder()
+    L, W = 9.0, 2.4
+    cab(b, W, -L / 2, -2.4, 2.8, "police_navy")
+    b.box((W - 0.4, 6.4, 0.3), (0, 1.2, 0.8), "dark_steel")
+    b.cyl(1.05, 6.2, (0, 1.25, 1.95), "steel", rot=(90, 0, 0), seg=12)
+    for y in (-1.0, 1.25, 3.5):
+        b.cyl(1.08, 0.12, (0, y, 1.95), "dark_steel", rot=(90, 0, 0), seg=12, caps=False)
+    for s in (1, -1):
+        b.box((0.03, 5.8, 0.3), (s * 1.055, 1.25, 1.95), "fire_orange")
+        for y in (-3.3, 2.9):
+            b.box((0.05, 1.3, 0.35), (s * (W / 2 + 0.005), y, 0.65), "black")
+    b.box((0.6, 0.6, 0.15), (0, 1.25, 3.05), "dark_steel")
+    b.box((0.28, 0.04, 0.14), (0.9, L / 2 - 0.2, 0.8), "taillight", material="glow")
+    b.box((0.28, 0.04, 0.14), (-0.9, L / 2 - 0.2, 0.8), "taillight", material="glow")
+    k.mesh_object("body", b, parent=root)
+    nodes = wheels(root, (1.02, 1.02), (-3.3, 2.9), 0.52, 0.34)
+    k.empty("seat", parent=root, at=(0.55, -3.9, 1.0))
+    k.export("tanker", "car", "Oil tanker", nodes=nodes + ["body", "seat"])
+
+
+def wreck(name, label, make):
+    """A burnt-out vehicle left by a destroyed one: no wheel nodes, sits on its rims."""
+    k.reset()
+    root = k.root()
+    b = k.Builder()
+    make(b)
+    k.mesh_object("body", b, parent=root)
+    k.export(name, "wreck", label, nodes=["body"])
+
+
+def _wreck_car(b):
+    b.box((1.8, 4.3, 0.5), (0, 0, 0.45), "black", bevel=0.1, rot=(0, 4, 0))
+    b.box((1.6, 2.0, 0.35), (0.05, 0.2, 0.85), "dark_steel", taper=(0.8, 0.7), rot=(0, 6, 0), bevel=0.03)
+    b.box((1.5, 1.2, 0.06), (0.1, -1.5, 0.74), "trunk", rot=(-8, 4, 0))
+    for x, y in ((0.8, -1.38), (-0.8, -1.38), (0.8, 1.38), (-0.8, 1.38)):
+        b.cyl(0.2, 0.2, (x, y, 0.2), "dark_steel", rot=(0, 90, 0), seg=8)
+    b.box((0.5, 0.6, 0.1), (0.3, 0.9, 1.05), "fire_orange")
+
+
+def _wreck_bus(b):
+    b.box((2.5, 10.8, 1.6), (0, 0, 1.0), "black", bevel=0.12, rot=(0, 3, 0))
+    b.box((2.3, 8.0, 0.8), (0.05, 0.5, 2.0), "dark_steel", taper=(0.9, 0.95), rot=(0, 4, 0))
+    for i in range(6):
+        b.box((0.12, 0.12, 0.9), (1.1, -3.5 + i * 1.5, 2.0), "trunk", rot=(0, 4, 0))
+        b.box((0.12, 0.12, 0.9), (-1.05, -3.5 + i * 1.5, 2.0), "trunk", rot=(0, 4, 0))
+    for x, y in ((1.05, -3.6), (-1.05, -3.6), (1.05, 3.4), (-1.05, 3.4)):
+        b.cyl(0.3, 0.3, (x, y, 0.3), "dark_steel", rot=(0, 90, 0), seg=8)
+    b.box((0.8, 1.0, 0.1), (-0.3, -1.0, 2.45), "fire_orange")
+
+
+def _wreck_tanker(b):
+    b.box((2.3, 2.1, 1.6), (0, -3.4, 1.0), "black", bevel=0.1, rot=(0, -5, 0))
+    b.box((2.0, 6.4, 0.3), (0, 1.2, 0.6), "dark_steel", rot=(2, 0, 0))
+    b.cyl(1.0, 6.0, (0.1, 1.3, 1.7), "black", rot=(92, 0, 0), seg=10)
+    b.cyl(0.7, 0.2, (0.1, -1.6, 1.7), "trunk", rot=(90, 0, 0), seg=10)
+    b.box((1.0, 1.6, 0.15), (0.0, 1.0, 2.7), "fire_orange", rot=(0, 10, 0))
+    for x, y in ((1.0, -3.3), (-1.0, -3.3), (1.0, 2.9), (-1.0, 2.9)):
+        b.cyl(0.3, 0.3, (x, y, 0.3), "dark_steel", rot=(0, 90, 0), seg=8)
+
+
 ALL = {
     "police_car": lambda: car("police_car", "Police car", "white", extras=("police",)),
     "taxi": lambda: car("taxi", "Taxi", "taxi_yellow", extras=("taxi",)),
     "saloon_red": lambda: car("saloon_red", "Saloon car (red)", "car_red"),
     "saloon_green": lambda: car("saloon_green", "Saloon car (green)", "car_green", extras=("hatch",)),
-    "van": van, "fire_engine": fire_engine, "refuse_truck": refuse_truck, "motorbike": motorbike, "tank": tank,
+    "van": van, "bus": bus, "tanker": tanker, "fire_engine": fire_engine,
+    "wreck_car": lambda: wreck("wreck_car", "Car wreck", _wreck_car),
+    "wreck_bus": lambda: wreck("wreck_bus", "Bus wreck", _wreck_bus),
+    "wreck_tanker": lambda: wreck("wreck_tanker", "Tanker wreck", _wreck_tanker), "refuse_truck": refuse_truck, "motorbike": motorbike, "tank": tank,
 }
 
 only = sys.argv[sys.argv.index("--") + 2:] if "--" in sys.argv else []

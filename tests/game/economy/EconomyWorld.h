@@ -17,6 +17,7 @@
 #include "engine/data/Settings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/sdk/SdkRuntime.h"
 #include "engine/ui/UiSystem.h"
 
@@ -120,6 +121,7 @@ private:
         config.headless = true;
         engine_.emplace(config);
         app::registerAppTypes(engine_->types());
+        engine::registerRenderAssets(engine_->assets(), content);
         engine::Settings::install(*engine_, content);
         engine::SceneLoader::install(*engine_, content);
         engine::SdkRuntime::install(*engine_);

@@ -92,8 +92,11 @@ TEST_F(Shop, BrowsingWrapsAtBothEnds) {
     EXPECT_EQ(shown(s), 3);
     s.right();
     EXPECT_EQ(shown(s), 0);
-    EXPECT_TRUE(s.selectButton->activeSelf());
+    // Item 0 is owned and selected: the marker stands where the select button would be.
+    EXPECT_TRUE(s.selected->activeSelf());
+    EXPECT_FALSE(s.selectButton->activeSelf());
     EXPECT_FALSE(s.buyButton->activeSelf());
+    EXPECT_TRUE(s.playButton->activeSelf());
 }
 
 TEST_F(Shop, BuyingWithTheExactPriceOrOneCoinLess) {

@@ -1,0 +1,857 @@
+#!/usr/bin/env python3
+"""Writes data/scenes/03-police-dog.json, the police-dog gameplay scene: a small town district (streets,
+pavements, a park with a pond, buildings, a canal with a footbridge) with its navigation mesh sources,
+the dog, the mission modules, the level table and the HUD.
+
+The town is laid out on a 1 m grid (see ART.md for the palette and scale). Run it from the repository
+root after changing the layout; the JSON it writes is committed, so the build never runs it. Pieces other
+parts of the game own are kept beside this script as JSON and copied in as they are: the panels' pad
+navigation (navigation.json), its focus frame (focus.json) and the coin counter with its video button
+(cash.json). Change them there, not in the scene file, or the next run loses the change.
+
+    python3 tools/levels/police_dog_scene.py
+"""
+
+import json
+import math
+import os
+import sys
+
+# Palette (ART.md).
+POLICE_BLUE, NAVY, BADGE = "#1F4E9C", "#0F2A57", "#F2C230"
+FUR, DARK_FUR, MUZZLE, HARNESS = "#6B4A2B", "#3A2716", "#D9B38C", "#1F4E9C"
+PAVEMENT, ASPHALT, PAINT = "#BDB4A5", "#4A4D55", "#F4F1EA"
+BRICK, SANDSTONE, GLASS = "#C96F4A", "#E8D9A8", "#8FA7B8"
+GRASS, TREE, TRUNK, WATER = "#6FAE4F", "#3F7F3A", "#7A5A3A", "#4FA3C7"
+BOMB_RED, AID_GREEN, FIRE = "#D64933", "#3DBB5B", "#F28C28"
+
+CURB = 0.15          # pavement top above the road
+STREET_HALF = 3.5    # two 3.5 m lanes
+WALK = 3.0           # pavement width
+
+WALKABLE = {"type": "NavMeshSource", "kind": "Walkable", "fromColliders": True}
+OBSTACLE = {"type": "NavMeshSource", "kind": "Obstacle", "fromColliders": True}
+
+
+def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    if position is not None:
+        o["position"] = [round(v, 3) for v in position]
+    if rotation is not None:
+        o["rotation"] = rotation
+    if scale is not None:
+        o["scale"] = [round(v, 3) for v in scale]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(kind, color, shadows=True):
+    m = {"type": "MeshRenderer", "mesh": kind, "color": color}
+    if not shadows:
+        m["castShadows"] = False
+    return m
+
+
+def box(name, center, size, color, solid=True, nav=None, rotation=None, extra=None):
+    """A coloured block with its collider; `center` is the middle of the block."""
+    comps = [mesh("Cube", color)]
+    if solid:
+        comps.append({"type": "BoxCollider"})
+    if nav:
+        comps.append(nav)
+    if extra:
+        comps += extra
+    return obj(name, center, rotation, size, comps)
+
+
+# Batching: the town's plain blocks are merged into one mesh per colour, so the district draws in a
+# few calls instead of hundreds. Colliders and navigation sources stay on their own objects.
+
+def _matrix(position, rotation, scale):
+    x, y, z = (math.radians(a) for a in (rotation or [0, 0, 0]))
+    cx, sx, cy, sy, cz, sz = math.cos(x), math.sin(x), math.cos(y), math.sin(y), math.cos(z), math.sin(z)
+    ry = [[cy, 0, sy], [0, 1, 0], [-sy, 0, cy]]
+    rx = [[1, 0, 0], [0, cx, -sx], [0, sx, cx]]
+    rz = [[cz, -sz, 0], [sz, cz, 0], [0, 0, 1]]
+    mul = lambda a, b: [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+    r = mul(mul(ry, rx), rz)
+    s = scale or [1, 1, 1]
+    p = position or [0, 0, 0]
+    return [[r[i][0] * s[0], r[i][1] * s[1], r[i][2] * s[2], p[i]] for i in range(3)] + [[0, 0, 0, 1]]
+
+
+def _compose(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(4)) for j in range(4)] for i in range(4)]
+
+
+def _apply(m, v, w=1.0):
+    return [sum(m[i][k] * (list(v) + [w])[k] for k in range(4)) for i in range(3)]
+
+
+CUBE_FACES = [((1, 0, 0), [(1, -1, -1), (1, 1, -1), (1, 1, 1), (1, -1, 1)]),
+              ((-1, 0, 0), [(-1, -1, 1), (-1, 1, 1), (-1, 1, -1), (-1, -1, -1)]),
+              ((0, 1, 0), [(-1, 1, -1), (-1, 1, 1), (1, 1, 1), (1, 1, -1)]),
+              ((0, -1, 0), [(-1, -1, 1), (-1, -1, -1), (1, -1, -1), (1, -1, 1)]),
+              ((0, 0, 1), [(1, -1, 1), (1, 1, 1), (-1, 1, 1), (-1, -1, 1)]),
+              ((0, 0, -1), [(-1, -1, -1), (-1, 1, -1), (1, 1, -1), (1, -1, -1)])]
+
+
+def batch_cubes(root, mesh_prefix):
+    """Moves every Cube renderer under `root` into per-colour meshes; returns {mesh name: (colour,
+    vertices, normals, indices, shadows)} and prunes objects left empty."""
+    batches = {}
+
+    def visit(o, parent):
+        m = _compose(parent, _matrix(o.get("position"), o.get("rotation"), o.get("scale")))
+        keep = []
+        for c in o.get("components", []):
+            if c["type"] == "MeshRenderer" and c["mesh"] == "Cube":
+                shadows = c.get("castShadows", True)
+                key = (c["color"].upper(), shadows)
+                b = batches.setdefault(key, ([], [], []))
+                for normal, corners in CUBE_FACES:
+                    base = len(b[0])
+                    for corner in corners:
+                        b[0].append([round(v, 4) for v in _apply(m, [0.5 * q for q in corner])])
+                    n = _apply(m, normal, 0.0)
+                    # A box's face normals lie on its own axes, so scaling keeps their direction.
+                    length = math.sqrt(sum(v * v for v in n)) or 1
+                    n = [v / length for v in n]
+                    for _ in corners:
+                        b[1].append([round(v, 4) for v in n])
+                    b[2].extend([base, base + 1, base + 2, base, base + 2, base + 3])
+            else:
+                keep.append(c)
+        if keep:
+            o["components"] = keep
+        else:
+            o.pop("components", None)
+        kids = [k for k in o.get("children", []) if visit(k, m)]
+        if kids:
+            o["children"] = kids
+        else:
+            o.pop("children", None)
+        return bool(kids) or "components" in o or "tag" in o
+
+    identity = [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]]
+    visit(root, identity)
+    meshes = {}
+    for i, ((color, shadows), (verts, normals, indices)) in enumerate(sorted(batches.items())):
+        meshes[f"{mesh_prefix}{i:02d}"] = (color, verts, normals, indices, shadows)
+    return meshes
+
+
+# The town -----------------------------------------------------------------------------------------
+
+def building(name, x0, z0, x1, z1, storeys, wall, roof, door_side):
+    """A block with windows in rows and a door on one side ('n', 's', 'e', 'w')."""
+    h = storeys * 3.0
+    cx, cz, sx, sz = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
+    parts = [box("Walls", (0, h / 2 + CURB, 0), (sx, h, sz), wall, nav=OBSTACLE)]
+    parts.append(obj("Roof", (0, h + CURB + 0.2, 0), None, (sx + 0.4, 0.4, sz + 0.4), [mesh("Cube", roof)]))
+    # One glass band per storey on the street side and one on the side facing the next street keeps the
+    # district within its draw-call budget; the frames between windows are the wall showing through.
+    windows = []
+    faces = {"n": (0, 1, sx, True), "s": (0, -1, sx, True), "e": (1, 0, sz, False), "w": (-1, 0, sz, False)}
+    for face in (door_side, {"n": "e", "s": "w", "e": "n", "w": "s"}[door_side]):
+        nx, nz, length, along_x = faces[face]
+        for storey in range(storeys):
+            y = storey * 3.0 + 1.8 + CURB
+            if storey == 0 and face == door_side:
+                continue
+            px = 0 if along_x else nx * (sx / 2 + 0.03)
+            pz = nz * (sz / 2 + 0.03) if along_x else 0
+            band = (length - 2.0, 1.4, 0.08) if along_x else (0.08, 1.4, length - 2.0)
+            windows.append(obj(f"W{storey}{face}", (px, y, pz), None, band, [mesh("Cube", GLASS, False)]))
+    # Shop windows either side of the door.
+    nx, nz, length, along_x = faces[door_side]
+    for i, t in enumerate((-0.3, 0.3)):
+        px = t * length if along_x else nx * (sx / 2 + 0.03)
+        pz = nz * (sz / 2 + 0.03) if along_x else t * length
+        shop = (length * 0.3, 1.6, 0.08) if along_x else (0.08, 1.6, length * 0.3)
+        windows.append(obj(f"Shop{i}", (px, CURB + 1.4, pz), None, shop, [mesh("Cube", GLASS, False)]))
+    parts.append(obj("Windows", children=windows))
+    nx, nz = {"n": (0, 1), "s": (0, -1), "e": (1, 0), "w": (-1, 0)}[door_side]
+    door_pos = (nx * (sx / 2 + 0.05), CURB + 1.1, nz * (sz / 2 + 0.05))
+    door_scale = (1.4, 2.2, 0.1) if nz else (0.1, 2.2, 1.4)
+    parts.append(obj("Door", door_pos, None, door_scale, [mesh("Cube", NAVY, False)]))
+    awning_pos = (nx * (sx / 2 + 0.7), CURB + 2.6, nz * (sz / 2 + 0.7))
+    awning_scale = (3.0, 0.15, 1.4) if nz else (1.4, 0.15, 3.0)
+    parts.append(obj("Awning", awning_pos, None, awning_scale, [mesh("Cube", roof)]))
+    return obj(name, (cx, 0, cz), children=parts)
+
+
+def tree(name, x, z, size=1.0):
+    return obj(name, (x, 0, z), children=[
+        obj("Trunk", (0, 1.0 * size, 0), None, (0.35 * size, 1.0 * size, 0.35 * size),
+            [mesh("Cylinder", TRUNK), {"type": "CapsuleCollider", "radius": 0.5, "height": 2}]),
+        obj("Crown", (0, 2.8 * size, 0), None, (2.4 * size, 2.2 * size, 2.4 * size), [mesh("Sphere", TREE)]),
+    ])
+
+
+def lamp(name, x, z, y=CURB):
+    return obj(name, (x, y, z), children=[
+        obj("Post", (0, 2.0, 0), None, (0.14, 2.0, 0.14),
+            [mesh("Cylinder", "#2E3138"), {"type": "CapsuleCollider", "radius": 0.5, "height": 2}]),
+        obj("Light", (0, 4.1, 0), None, (0.45, 0.3, 0.45), [mesh("Sphere", "#FFF1D6", False)]),
+    ])
+
+
+def bench(name, x, z, yaw):
+    return obj(name, (x, 0, z), [0, yaw, 0], children=[
+        box("Seat", (0, 0.45, 0), (1.8, 0.1, 0.5), TRUNK),
+        box("Back", (0, 0.8, -0.22), (1.8, 0.5, 0.08), TRUNK, solid=False),
+        box("LegL", (-0.75, 0.22, 0), (0.08, 0.44, 0.45), "#2E3138", solid=False),
+        box("LegR", (0.75, 0.22, 0), (0.08, 0.44, 0.45), "#2E3138", solid=False),
+    ])
+
+
+def town():
+    """Main Street runs north-south at x = 0, Harbour Road east-west at z = 40, the canal east-west at
+    z = -58 with a footbridge on Main Street; Linden Park lies north-east of the crossing."""
+    ground = []
+    # Asphalt everywhere first (roads), then pavements and the park on top.
+    ground.append(box("Asphalt", (0, -0.5, 5), (130, 1.0, 150), ASPHALT, nav=WALKABLE))
+    walks = []
+    # Main Street pavements, cut at the crossing.
+    for side, sx in (("W", -1), ("E", 1)):
+        x = sx * (STREET_HALF + WALK / 2)
+        walks.append(box(f"Walk{side}South", (x, CURB / 2, -10), (WALK, CURB, 90), PAVEMENT, nav=WALKABLE))
+        walks.append(box(f"Walk{side}North", (x, CURB / 2, 62.5), (WALK, CURB, 31), PAVEMENT, nav=WALKABLE))
+        # Harbour Road pavements.
+        walks.append(box(f"Road{side}SouthWalk", (sx * 36.75, CURB / 2, 40 - STREET_HALF - WALK / 2),
+                         (58.5, CURB, WALK), PAVEMENT, nav=WALKABLE))
+        if sx < 0:
+            walks.append(box(f"Road{side}NorthWalk", (sx * 36.75, CURB / 2, 40 + STREET_HALF + WALK / 2),
+                             (58.5, CURB, WALK), PAVEMENT, nav=WALKABLE))
+    # Blocks (raised like the pavements, so buildings stand on a plinth).
+    blocks = [("BlockSW", -36.75, -10, 58.5, 90), ("BlockSE", 36.75, -10, 58.5, 90),
+              ("BlockNW", -36.75, 62.5, 58.5, 31)]
+    for name, x, z, sx, sz in blocks:
+        inner_x = x + (1 if x > 0 else -1) * 0  # keep the centre
+        walks.append(box(name, (inner_x, CURB / 2, z), (sx - 0.02, CURB, sz - 6.02 if name != "BlockNW" else sz - 6.02),
+                         SANDSTONE if name == "BlockNW" else "#B3AA9B", nav=WALKABLE))
+    ground.append(obj("Pavements", children=walks))
+    # Road paint: centre dashes.
+    paint = [obj("CentreSouth", (0, 0.01, -12.5), None, (0.18, 0.02, 90), [mesh("Cube", PAINT, False)]),
+             obj("CentreNorth", (0, 0.01, 60), None, (0.18, 0.02, 33), [mesh("Cube", PAINT, False)]),
+             obj("CentreWest", (-36, 0.01, 40), None, (58, 0.02, 0.18), [mesh("Cube", PAINT, False)]),
+             obj("CentreEast", (36, 0.01, 40), None, (58, 0.02, 0.18), [mesh("Cube", PAINT, False)])]
+    # Zebra crossing south of the junction.
+    for i in range(-3, 4):
+        paint.append(obj(f"Zebra{i}", (i * 1.0, 0.01, 33.5), None, (0.55, 0.02, 3.0), [mesh("Cube", PAINT, False)]))
+    ground.append(obj("RoadPaint", children=paint))
+
+    # Linden Park, north-east of the junction: grass, paths, trees, benches and a pond.
+    park = [box("Grass", (36.75, CURB / 2, 62.5), (58.5, CURB, 31), GRASS, nav=WALKABLE),
+            box("Path", (14, CURB + 0.01, 62.5), (2.4, 0.02, 31), SANDSTONE, solid=False),
+            box("CrossPath", (36.75, CURB + 0.01, 56), (58.5, 0.02, 2.4), SANDSTONE, solid=False),
+            box("Hedge", (36.75, CURB + 0.5, 77.6), (58.5, 1.0, 0.8), TREE, nav=OBSTACLE)]
+    for i, (x, z, s) in enumerate([(22, 48, 1.0), (30, 70, 1.2), (44, 47, 0.9), (56, 68, 1.1), (9, 74, 1.0),
+                                   (60, 50, 1.0), (26, 62, 0.8)]):
+        park.append(tree(f"Tree{i}", x, z, s))
+    for i, (x, z, yaw) in enumerate([(16.5, 52, -90), (16.5, 66, -90), (34, 58.2, 180)]):
+        park.append(bench(f"Bench{i}", x, z, yaw))
+    # The pond: a low rim and water the dog must not run into.
+    park.append(obj("Pond", (44, CURB, 66), children=[
+        obj("Water", (0, -0.05, 0), None, (12, 0.1, 8), [mesh("Cube", WATER, False)]),
+        obj("WaterTrigger", (0, 0.3, 0), None, (11, 0.6, 7),
+            [{"type": "BoxCollider", "isTrigger": True}], tag="water"),
+        box("RimN", (0, 0.1, 4.2), (12.8, 0.2, 0.4), SANDSTONE, solid=False),
+        box("RimS", (0, 0.1, -4.2), (12.8, 0.2, 0.4), SANDSTONE, solid=False),
+        box("RimE", (6.2, 0.1, 0), (0.4, 0.2, 8), SANDSTONE, solid=False),
+        box("RimW", (-6.2, 0.1, 0), (0.4, 0.2, 8), SANDSTONE, solid=False),
+    ]))
+    ground.append(obj("Park", children=park))
+
+    # The canal at the south end with its footbridge on Main Street.
+    canal = [obj("Water", (0, -0.9, -62), None, (130, 0.1, 8), [mesh("Cube", WATER, False)]),
+             obj("WaterTrigger", (0, -0.6, -62), None, (130, 0.8, 7.6),
+                 [{"type": "BoxCollider", "isTrigger": True}], tag="water"),
+             box("Bridge", (0, -0.1, -62), (8, 0.3, 9), "#8A6F52", nav=WALKABLE),
+             box("RailW", (-3.8, 0.5, -62), (0.2, 1.0, 9), "#5B4634"),
+             box("RailE", (3.8, 0.5, -62), (0.2, 1.0, 9), "#5B4634"),
+             box("QuayN", (0, -0.5, -57.5), (130, 1.0, 1.0), "#9C9487", solid=False)]
+    ground.append(obj("Canal", children=canal))
+    # The canal cuts the road: the asphalt south of it is replaced by the bank beyond.
+    ground.append(box("SouthBank", (0, -0.5, -68), (130, 1.0, 4), "#9C9487", nav=WALKABLE))
+    ground.append(box("SouthWall", (0, 1.0, -70.5), (130, 3.0, 1.0), BRICK, nav=OBSTACLE))
+    # District edges: walls where the streets leave the district.
+    edges = [box("EdgeW", (-65.5, 1.5, 5), (1, 3, 150), BRICK, nav=OBSTACLE),
+             box("EdgeE", (65.5, 1.5, 5), (1, 3, 150), BRICK, nav=OBSTACLE),
+             box("EdgeN", (0, 1.5, 80.5), (132, 3, 1), BRICK, nav=OBSTACLE)]
+    ground.append(obj("Edges", children=edges))
+
+    houses = [
+        building("Bank", -24, 12, -7.5, 28, 3, SANDSTONE, NAVY, "e"),
+        building("Pharmacy", -20, -12, -7.5, 4, 2, "#E8E4DA", AID_GREEN, "e"),
+        building("Bakery", -24, -34, -7.5, -18, 2, BRICK, "#8C3B2A", "e"),
+        building("Flats", -50, -40, -30, 30, 4, "#B9A78F", "#5B4634", "e"),
+        building("PoliceStation", 7.5, 14, 24, 34, 3, "#DDE3EA", POLICE_BLUE, "w"),
+        building("Cafe", 7.5, -6, 20, 8, 2, "#F0C9A0", "#C96F4A", "w"),
+        building("Market", 7.5, -40, 26, -14, 2, BRICK, NAVY, "w"),
+        building("Warehouse", 32, -40, 56, 20, 3, "#A7ADB5", "#4A4D55", "w"),
+        building("Library", -26, 50, -7.5, 72, 3, SANDSTONE, "#3F7F3A", "e"),
+        building("Townhall", -52, 50, -32, 72, 4, "#E8D9A8", NAVY, "s"),
+    ]
+    ground.append(obj("Buildings", children=houses))
+
+    props = []
+    for i, z in enumerate(range(-48, 36, 18)):
+        props.append(lamp(f"LampW{i}", -6.2, z))
+        props.append(lamp(f"LampE{i}", 6.2, z + 9))
+    for i, x in enumerate(range(-56, -8, 16)):
+        props.append(lamp(f"LampRoad{i}", x, 34.2))
+    props.append(obj("BusStop", (-5.6, CURB, 34.5), children=[
+        box("Roof", (0, 2.5, 0), (1.6, 0.12, 3.6), POLICE_BLUE, solid=False),
+        box("Back", (-0.75, 1.3, 0), (0.08, 2.3, 3.4), GLASS, solid=False),
+        box("Sign", (0.4, 2.1, 1.9), (0.6, 0.6, 0.06), BADGE, solid=False),
+    ]))
+    for i, (x, z) in enumerate([(-6.1, 22), (6.1, -2), (6.1, 48), (-6.1, -26)]):
+        props.append(obj(f"Bin{i}", (x, CURB, z), None, None,
+                         children=[box("Body", (0, 0.45, 0), (0.5, 0.9, 0.5), "#2F6F3A")]))
+    ground.append(obj("Props", children=props))
+    return obj("Town", children=ground)
+
+
+# The dog ------------------------------------------------------------------------------------------
+
+def dog(start):
+    """A chunky low-poly police dog built from primitives, rigged by the joint names the dog clips
+    animate (Body, Body/Head, Body/Head/Jaw, Body/LegFL ..., Body/Tail)."""
+    def leg(name, x, z):
+        return obj(name, (x, -0.05, z), children=[
+            obj("Upper", (0, -0.12, 0), None, (0.13, 0.14, 0.13), [mesh("Cylinder", FUR)]),
+            obj("Lower", (0, -0.3, 0), None, (0.11, 0.1, 0.11), [mesh("Cylinder", DARK_FUR)]),
+            obj("Paw", (0, -0.39, 0.03), None, (0.14, 0.07, 0.18), [mesh("Cube", DARK_FUR)]),
+        ])
+    head = obj("Head", (0, 0.18, 0.5), children=[
+        obj("Skull", (0, 0.12, 0), None, (0.32, 0.3, 0.34), [mesh("Sphere", FUR)]),
+        obj("Snout", (0, 0.06, 0.2), None, (0.18, 0.14, 0.24), [mesh("Cube", MUZZLE)]),
+        obj("Nose", (0, 0.1, 0.33), None, (0.08, 0.07, 0.06), [mesh("Sphere", "#111111")]),
+        obj("EarL", (-0.1, 0.3, -0.02), [0, 0, 14], (0.1, 0.2, 0.08), [mesh("Cone", DARK_FUR)]),
+        obj("EarR", (0.1, 0.3, -0.02), [0, 0, -14], (0.1, 0.2, 0.08), [mesh("Cone", DARK_FUR)]),
+        obj("EyeL", (-0.08, 0.17, 0.15), None, (0.05, 0.05, 0.03), [mesh("Sphere", "#111111")]),
+        obj("EyeR", (0.08, 0.17, 0.15), None, (0.05, 0.05, 0.03), [mesh("Sphere", "#111111")]),
+        obj("Jaw", (0, -0.01, 0.12), children=[
+            obj("Chin", (0, 0, 0.08), None, (0.15, 0.05, 0.2), [mesh("Cube", MUZZLE)])]),
+    ])
+    body = obj("Body", (0, 0.5, 0), children=[
+        obj("Torso", (0, 0, 0), [90, 0, 0], (0.36, 0.42, 0.38), [mesh("Capsule", FUR)]),
+        obj("Harness", (0, 0.02, 0.08), None, (0.4, 0.3, 0.42), [mesh("Cube", HARNESS)]),
+        obj("Badge", (-0.205, 0.05, 0.1), None, (0.02, 0.12, 0.12), [mesh("Cube", BADGE, False)]),
+        obj("BadgeR", (0.205, 0.05, 0.1), None, (0.02, 0.12, 0.12), [mesh("Cube", BADGE, False)]),
+        obj("Neck", (0, 0.1, 0.35), [-40, 0, 0], (0.2, 0.14, 0.2), [mesh("Cylinder", FUR)]),
+        head,
+        leg("LegFL", -0.12, 0.3), leg("LegFR", 0.12, 0.3), leg("LegBL", -0.12, -0.3), leg("LegBR", 0.12, -0.3),
+        obj("Tail", (0, 0.1, -0.45), children=[
+            obj("Brush", (0, 0.1, -0.1), [-50, 0, 0], (0.07, 0.18, 0.07), [mesh("Cylinder", DARK_FUR)])]),
+    ])
+    model = obj("Model", (0, -0.05, 0), components=[{"type": "Animator", "controller": "PoliceDog"}],
+                children=[body])
+    aid_kit = lambda name, color: obj(name, (0, 0.62, 0.78), None, None, children=[
+        obj("Case", (0, 0, 0), None, (0.34, 0.24, 0.16), [mesh("Cube", color)]),
+        obj("CrossH", (0, 0, 0.085), None, (0.18, 0.05, 0.01), [mesh("Cube", "#FFFFFF", False)]),
+        obj("CrossV", (0, 0, 0.085), None, (0.05, 0.18, 0.01), [mesh("Cube", "#FFFFFF", False)]),
+        obj("Handle", (0, 0.14, 0), None, (0.14, 0.04, 0.04), [mesh("Cube", "#2E3138")]),
+    ], active=False)
+    # A flat chevron over the dog's back, read from the camera above and behind.
+    arrow = obj("Arrow", (0, 1.25, 0), active=False, children=[
+        obj("Chevron", (0, 0, -0.35), None, (0.7, 0.3, 1.0), [mesh("SandboxWedge", BADGE, False)]),
+    ])
+    return obj("Dog", start["position"], [0, start["yaw"], 0], tag="Player", components=[
+        {"type": "CharacterController", "center": [0, 0.42, 0], "height": 0.94, "radius": 0.32,
+         "stepOffset": 0.3, "slopeLimit": 50},
+        {"type": "Character_Controller", "animator_": "Dog/Model", "smoothMove": 400, "canRun": True,
+         "flashSpeed": False},
+        {"type": "dogScript", "anim": "Dog/Model", "jumpVector": [0, 6, 0], "downAccel": 0.75,
+         "mouthSphere": "Dog/Mouth"},
+        {"type": "portalsPlayer", "delay": 1.0, "frontDist": 2.0},
+        {"type": "doghelthbar", "usehealth": True},
+        {"type": "MapMarker", "color": BADGE, "size": 14, "rotateWithObject": True},
+    ], children=[
+        model,
+        obj("Mouth", (0, 0.62, 0.7), active=False, components=[
+            {"type": "SphereCollider", "isTrigger": True, "radius": 0.35},
+            {"type": "dogMouthAttack"}]),
+        aid_kit("MouthBox", AID_GREEN),
+        aid_kit("MouthKit", "#E8E4DA"),
+        arrow,
+    ])
+
+
+# Mission modules ----------------------------------------------------------------------------------
+
+def bomb():
+    return obj("Bomb", (0, 0, 0), children=[
+        obj("Body", (0, 0, 0), components=[{"type": "MapMarker", "color": BOMB_RED, "size": 12}], children=[
+            box("Case", (0, 0.25, 0), (0.8, 0.5, 0.55), "#2E3138"),
+            obj("Tank", (-0.2, 0.62, 0), [0, 0, 90], (0.26, 0.3, 0.26), [mesh("Cylinder", BOMB_RED)]),
+            obj("Tank2", (0.2, 0.62, 0), [0, 0, 90], (0.26, 0.3, 0.26), [mesh("Cylinder", BOMB_RED)]),
+            obj("Timer", (0, 0.4, 0.29), None, (0.36, 0.18, 0.02), [mesh("Cube", "#FF3B2F", False)]),
+            obj("Wire", (0.15, 0.55, 0.2), [0, 0, 30], (0.03, 0.3, 0.03), [mesh("Cube", BADGE, False)]),
+            obj("Trigger", (0, 1.0, 0), None, None, [
+                {"type": "BoxCollider", "isTrigger": True, "size": [3.2, 2.0, 3.2]},
+                {"type": "BombDiffuse", "timeLimit": 5, "bar_": "Canvas/HUD/BombBar/Back/Fill",
+                 "bombMainBar": "Canvas/HUD/BombBar"}]),
+        ]),
+    ])
+
+
+def missions():
+    return obj("Missions", children=[
+        obj("Hub", components=[{"type": "bridgeUtils", "listTrs": ["Levels/Level1", "Levels/Level2", "Levels/Level3"],
+                                "distanceScr": "Missions/DistanceBar", "bombDiffScr": "Missions/Bomb/Body/Trigger",
+                                "aidboxScr": "Missions/AidBox", "directionScr": "Missions/DirectionArrow",
+                                "cutScr": "Missions/StartShot"}]),
+        obj("DistanceBar", components=[{"type": "distanceNavBar", "navBarParent": "Canvas/HUD/DistanceBar",
+                                        "bar_": "Canvas/HUD/DistanceBar/Back/Fill",
+                                        "text_": "Canvas/HUD/DistanceBar/Metres", "myTransform": "Dog",
+                                        "destination": "Missions/Bomb"}]),
+        obj("DirectionArrow", components=[{"type": "directionArrowMod", "toLock": "Dog/Arrow"}]),
+        obj("StartShot", components=[{"type": "cutscene_camOnly", "array": ["Missions/StartShot/ShotCamera"]}],
+            children=[obj("ShotCamera", (0, 12, -20), [30, 0, 0], components=[
+                {"type": "Camera", "fieldOfView": 55, "depth": 2, "farClipPlane": 400,
+                 "backgroundColor": "#6FA8DC"}])]),
+        bomb(),
+        obj("AidBox", (0, 0, 0), components=[
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [2.6, 2, 2.6]},
+            {"type": "aidBoxModule", "orignal": "Missions/SceneAidKit", "inMouthObject": "Dog/MouthBox",
+             "button": "Canvas/HUD/PickUp", "buttonName": "pickUp"}]),
+        # The scene's own kit, at the cafe door; levels may bring their own instead.
+        obj("SceneAidKit", (6.9, CURB, 1), active=False, components=[
+            {"type": "MapMarker", "color": AID_GREEN, "size": 10}], children=[
+            box("Case", (0, 0.2, 0), (0.6, 0.4, 0.3), AID_GREEN, solid=False),
+            obj("CrossH", (0, 0.2, 0.16), None, (0.3, 0.08, 0.01), [mesh("Cube", "#FFFFFF", False)]),
+            obj("CrossV", (0, 0.2, 0.16), None, (0.08, 0.3, 0.01), [mesh("Cube", "#FFFFFF", False)])]),
+        obj("Effects", components=[{"type": "moduleAfterEffects", "SM": "SoundManager",
+                                    "taskParticles": ["Missions/Effects/Sparkle"]}],
+            children=[obj("Sparkle", components=[
+                {"type": "ParticleSystem", "startLifetime": 1.0, "startSpeed": 3, "startSize": 0.2,
+                 "startColor": [1.0, 0.85, 0.3, 0.9], "gravityModifier": 0.4, "rateOverTime": 0,
+                 "bursts": [{"time": 0, "count": 40}], "looping": False, "maxParticles": 80,
+                 "shape": "sphere", "shapeRadius": 0.4, "playOnAwake": False}])]),
+    ])
+
+
+# Levels -------------------------------------------------------------------------------------------
+
+def shot(target, offset=(7, 6, -8)):
+    """The start shot: a camera `offset` from the target, looking at it."""
+    eye = [t + o for t, o in zip(target, offset)]
+    dx, dy, dz = (t - e for t, e in zip(target, eye))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return obj("ShotPose", eye, [round(pitch, 1), round(yaw, 1), 0])
+
+
+def cones(center):
+    x, y, z = center
+    return obj("Cones", children=[box(f"Cone{i}", (x + cx, y + 0.4, z + cz), (0.35, 0.8, 0.35), FIRE, solid=False)
+                                  for i, (cx, cz) in enumerate([(-3, -1.7), (3, -1.7), (-3, 2), (3, 2)])])
+
+
+def bomb_level(start, yaw, spot, seconds, text):
+    return {"start": {"position": start, "yaw": yaw}, "time": seconds, "description": text,
+            "data": {"currentType": "bombDiffuse", "location": "BombSpot", "optCutCam": "ShotPose",
+                     "useTime": True, "time": seconds},
+            "children": [obj("BombSpot", spot), shot(spot), cones(spot)]}
+
+
+def find_level(start, yaw, thing, text, look):
+    return {"start": {"position": start, "yaw": yaw}, "time": 0, "description": text,
+            "data": {"currentType": "findSomthing", "thing": "Thing", "optCutCam": "ShotPose",
+                     "useTime": False, "time": 0},
+            "children": [look(thing), shot(thing)]}
+
+
+def injured(position, yaw, shirt):
+    return obj("Injured", position, [0, yaw, 0], components=[{"type": "MapMarker", "color": BOMB_RED, "size": 12}],
+               children=[obj("Body", (0, 0.2, 0), [0, 0, 90], (0.4, 0.8, 0.35), [mesh("Capsule", shirt)]),
+                         obj("Head", (0, 0.2, 0.95), None, (0.28, 0.28, 0.28), [mesh("Sphere", "#E0B48C")]),
+                         obj("Legs", (0, 0.15, -0.95), None, (0.3, 0.2, 0.9), [mesh("Cube", "#2E3138")])])
+
+
+def aid_kit(position, active=False):
+    return obj("AidKit", position, active=active, components=[{"type": "MapMarker", "color": AID_GREEN, "size": 10}],
+               children=[box("Case", (0, 0.2, 0), (0.6, 0.4, 0.3), "#E8E4DA", solid=False),
+                         obj("CrossH", (0, 0.2, 0.16), None, (0.3, 0.08, 0.01), [mesh("Cube", AID_GREEN, False)]),
+                         obj("CrossV", (0, 0.2, 0.16), None, (0.08, 0.3, 0.01), [mesh("Cube", AID_GREEN, False)])])
+
+
+def ball(position):
+    return obj("Thing", position, components=[{"type": "MapMarker", "color": BADGE, "size": 10}],
+               children=[obj("Ball", (0, 0.12, 0), None, (0.24, 0.24, 0.24), [mesh("Sphere", "#E84B3C")])])
+
+
+def handbag(position):
+    return obj("Thing", position, [0, 30, 0], components=[{"type": "MapMarker", "color": BADGE, "size": 10}],
+               children=[box("Bag", (0, 0.18, 0), (0.45, 0.32, 0.18), "#7A2E4A", solid=False),
+                         box("Strap", (0, 0.4, 0), (0.3, 0.05, 0.04), "#2E3138", solid=False)])
+
+
+LEVELS = [
+    {   # 1: a timed bomb on Market Street in front of the bank.
+        "start": {"position": [-1.5, 0.1, -26], "yaw": 0},
+        "time": 60,
+        "description": "A bomb has been left outside the bank on Main Street. Run to it and stay right beside "
+                       "it until the defusal bar is full. You have 60 seconds!",
+        "data": {"currentType": "bombDiffuse", "location": "Levels/Level1/BombSpot",
+                 "optCutCam": "Levels/Level1/ShotPose", "useTime": True, "time": 60},
+        "children": [obj("BombSpot", (-1.5, 0, 18)),
+                     obj("ShotPose", (6, 6, 9), [28, -35, 0]),
+                     obj("Cones", children=[box(f"Cone{i}", (x, 0.4, z), (0.35, 0.8, 0.35), FIRE, solid=False)
+                                            for i, (x, z) in enumerate([(-4.5, 16.5), (1.5, 16.5), (-4.5, 20), (1.5, 20)])])],
+    },
+    {   # 2: the park keeper's radio in Linden Park, no time limit.
+        "start": {"position": [14, 0.25, 49], "yaw": 0},
+        "time": 0,
+        "description": "The park keeper has lost his radio somewhere in Linden Park. Follow the distance bar "
+                       "and sniff it out. Take your time.",
+        "data": {"currentType": "findSomthing", "thing": "Levels/Level2/Radio",
+                 "optCutCam": "Levels/Level2/ShotPose", "useTime": False, "time": 0},
+        "children": [obj("Radio", (14.6, CURB, 71), [0, 20, 0], components=[
+                         {"type": "MapMarker", "color": BADGE, "size": 10}], children=[
+                         box("Case", (0, 0.15, 0), (0.3, 0.3, 0.14), "#2E3138", solid=False),
+                         obj("Aerial", (0.1, 0.45, 0), None, (0.02, 0.3, 0.02), [mesh("Cylinder", "#2E3138")]),
+                         obj("Light", (0, 0.2, 0.075), None, (0.08, 0.05, 0.01), [mesh("Cube", AID_GREEN, False)])]),
+                     obj("ShotPose", (4, 7, 40), [30, 25, 0])],
+    },
+    {   # 3: first aid at the bus stop, with the pharmacy's own kit.
+        "start": {"position": [-5, 0.25, -20], "yaw": 0},
+        "time": 90,
+        "description": "A man has collapsed at the bus stop on Main Street. Grab the first-aid kit from the "
+                       "pharmacy doorstep (press F, or the Pick up button) and bring it to him. Hurry, you have "
+                       "90 seconds!",
+        "data": {"currentType": "firstAid", "location": "Levels/Level3/Injured",
+                 "optCutCam": "Levels/Level3/ShotPose", "useTime": True, "time": 90},
+        "changeAidbox": True,
+        "orignal": "Levels/Level3/AidKit",
+        "DogmouthBox": "Dog/MouthKit",
+        "children": [obj("AidKit", (-5, CURB, -2), active=False, components=[
+                         {"type": "MapMarker", "color": AID_GREEN, "size": 10}], children=[
+                         box("Case", (0, 0.2, 0), (0.6, 0.4, 0.3), "#E8E4DA", solid=False),
+                         obj("CrossH", (0, 0.2, 0.16), None, (0.3, 0.08, 0.01), [mesh("Cube", AID_GREEN, False)]),
+                         obj("CrossV", (0, 0.2, 0.16), None, (0.08, 0.3, 0.01), [mesh("Cube", AID_GREEN, False)])]),
+                     obj("Injured", (-4.4, CURB, 31), [0, 90, 0], components=[
+                         {"type": "MapMarker", "color": BOMB_RED, "size": 12}], children=[
+                         obj("Body", (0, 0.2, 0), [0, 0, 90], (0.4, 0.8, 0.35), [mesh("Capsule", "#4C6E9E")]),
+                         obj("Head", (0, 0.2, 0.95), None, (0.28, 0.28, 0.28), [mesh("Sphere", "#E0B48C")]),
+                         obj("Legs", (0, 0.15, -0.95), None, (0.3, 0.2, 0.9), [mesh("Cube", "#2E3138")]),
+                         obj("Hat", (0, 0.35, 1.05), None, (0.3, 0.12, 0.3), [mesh("Cylinder", "#5B4634")])]),
+                     obj("ShotPose", (2, 5, 24), [25, -40, 0])],
+    },
+]
+LEVELS += [
+    bomb_level([-1.5, 0.1, -10], 0, (6.2, CURB, 24), 45,
+               "Another bomb! This one is on the steps of the police station. Get there and stay with it until "
+               "the bar is full. 45 seconds!"),
+    find_level([0, 0.1, -20], 180, (1.2, 0.05, -60.5),
+               "A little girl dropped her red ball on the canal footbridge. Find it for her before it rolls "
+               "into the water.", ball),
+    {"start": {"position": [3, 0.1, -10], "yaw": 0}, "time": 90,
+     "description": "A jogger has twisted his ankle by the pond in Linden Park. Pick up the first-aid kit at "
+                    "the cafe door and run it over to him. 90 seconds!",
+     "data": {"currentType": "firstAid", "location": "Injured", "optCutCam": "ShotPose", "useTime": True,
+              "time": 90},
+     "children": [injured((33, CURB, 62), 0, "#D64933"), shot((33, CURB, 62))]},
+    bomb_level([-5, 0.25, 10], 0, (-30, CURB, 35.6), 50,
+               "Someone has hidden a bomb at the bus shelter on Harbour Road. Run up Main Street, turn left at "
+               "the crossing and defuse it. 50 seconds!"),
+    find_level([6, 0.25, -30], 90, (29, 0.05, -18),
+               "A stolen handbag was thrown away in the alley behind the market. Sniff it out between the "
+               "market and the warehouse.", handbag),
+    {"start": {"position": [0, 0.1, 45], "yaw": 0}, "time": 80,
+     "description": "A cyclist fell in front of the town hall. The library keeps a first-aid kit by its door: "
+                    "fetch it and bring it to her. 80 seconds!",
+     "data": {"currentType": "firstAid", "location": "Injured", "optCutCam": "ShotPose", "useTime": True,
+              "time": 80},
+     "changeAidbox": True, "orignal": "AidKit", "DogmouthBox": "Dog/MouthKit",
+     "children": [aid_kit((-6.8, CURB, 61)), injured((-40, CURB, 47), 90, "#3DBB5B"), shot((-40, CURB, 47))]},
+    bomb_level([0, 0.1, 30], 180, (0, 0.05, -64), 40,
+               "The last bomb is on the canal footbridge at the far end of Main Street. It is a long run: hold "
+               "Shift to go faster. 40 seconds!"),
+]
+
+
+def level_objects():
+    levels = []
+    for i, level in enumerate(LEVELS, start=1):
+        here = lambda path: path if "/" in path else f"Levels/Level{i}/{path}"
+        data = {k: (here(v) if k in ("location", "thing", "optCutCam") else v) for k, v in level["data"].items()}
+        ruvak = {"type": "RuvakLevel", "lData": data}
+        for key in ("changeAidbox", "orignal", "DogmouthBox"):
+            if key in level:
+                ruvak[key] = here(level[key]) if isinstance(level[key], str) else level[key]
+        levels.append(obj(f"Level{i}", active=False, components=[ruvak], children=level["children"]))
+    starts = [obj(f"Start{i}", l["start"]["position"], [0, l["start"]["yaw"], 0]) for i, l in enumerate(LEVELS, 1)]
+    return [obj("Levels", components=[{"type": "RuvakGame", "levels_transform": "Levels",
+                                       "gsc": {"timeBar": "Canvas/HUD/TimeBar",
+                                               "navigationBar": "Canvas/HUD/DistanceBar",
+                                               "distanceBar": "Canvas/HUD/DistanceBar"}}],
+                children=levels),
+            obj("StartPositions", children=starts)]
+
+
+# HUD ----------------------------------------------------------------------------------------------
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+FILL = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+
+
+def image(color, **extra):
+    c = {"type": "Image", "color": color}
+    c.update(extra)
+    return c
+
+
+def text(value, size, color="#FFFFFF", align="MiddleCenter"):
+    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color}
+
+
+DISPLAY_FONT = "DejaVuSans-Bold"
+
+
+def label(name, value, size, color="#FFFFFF", align="MiddleCenter", r=None, bold=None):
+    t = text(value, size, color, align)
+    if bold or (bold is None and name in ("Title", "Heading", "Label", "Seconds", "Metres")):
+        t["font"] = DISPLAY_FONT
+    return obj(name, components=[r or FILL, t])
+
+
+def click(method, target="Canvas", component="gameUIController"):
+    return [{"target": target, "component": component, "method": method}]
+
+
+def button(name, caption, r, color, method, size=28, target="Canvas", component="gameUIController"):
+    return obj(name, components=[r, image(color), {"type": "Button", "onClick": click(method, target, component)}],
+               children=[label("Label", caption, size)])
+
+
+def panel(name, color, children, size=(720, 440)):
+    return obj(name, active=False, components=[FILL, image("#000000A0")], children=[
+        obj("Frame", components=[rect(size=size), image(color)], children=children)])
+
+
+def bar(name, r, back, fill_color, extra_children=()):
+    """A frame with a horizontal fill inside it."""
+    return obj(name, components=[r, image(NAVY + "E0")], children=[
+        obj("Back", components=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                 "sizeDelta": [-12, -12]}, image(back)], children=[
+            obj("Fill", components=[FILL, image(fill_color, imageType="Filled", fillMethod="Horizontal",
+                                                fillOrigin=0, fillAmount=1)])]),
+        *extra_children])
+
+
+def front_end_piece(name):
+    """A piece of the scene another part of the game owns, kept beside this script."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), name)) as f:
+        return json.load(f)
+
+
+def hud(focus):
+    blue, green, red, grey = POLICE_BLUE, "#2E8B4A", "#B3362A", "#3C4656"
+    controls = obj("Controls", components=[FILL], children=[
+        obj("Stick", components=[rect((0, 0), pivot=(0, 0), pos=(40, 40), size=(220, 220)),
+                                 image("#0F2A5750"),
+                                 {"type": "OnScreenJoystick", "handle": "Canvas/HUD/Controls/Stick/Handle",
+                                  "movementRange": 80}],
+            children=[obj("Handle", components=[rect(size=(96, 96)), image("#FFFFFF70", raycastTarget=False)])]),
+        obj("Jump", components=[rect((1, 0), pivot=(1, 0), pos=(-40, 150), size=(120, 120)), image(blue + "C0"),
+                                {"type": "OnScreenButton", "buttonName": "Jump"}],
+            children=[label("Label", "Jump", 26)]),
+        obj("Bite", components=[rect((1, 0), pivot=(1, 0), pos=(-180, 40), size=(120, 120)), image(NAVY + "C0"),
+                                {"type": "OnScreenButton", "buttonName": "Fire1"}],
+            children=[label("Label", "Bite", 26)]),
+        obj("Run", components=[rect((1, 0), pivot=(1, 0), pos=(-40, 20), size=(120, 110)), image(grey + "C0"),
+                               {"type": "OnScreenButton", "buttonName": "Fire2"}],
+            children=[label("Label", "Run", 26)]),
+    ])
+    hud_children = [
+        obj("Map Frame", components=[rect((0, 1), pivot=(0, 1), pos=(30, -11.4), size=(200, 200)),
+                                     image("#101014DD", raycastTarget=False)],
+            children=[obj("Map", components=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                              "sizeDelta": [-10, -10]}])]),
+        obj("Health", active=False, components=[rect((0, 1), pivot=(0, 1), pos=(30, -222), size=(200, 34))],
+            children=[label("Icon", "HP", 20, BADGE, "MiddleLeft"),
+                      bar("Bar", rect((0, 0.5), (1, 0.5), (0, 0.5), (40, 0), (-40, 30)), "#3A1A1A", AID_GREEN)]),
+        bar("TimeBar", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -14), size=(300, 70)), "#1A2433", AID_GREEN,
+            [label("Seconds", "60", 40, "#FFFFFF", "MiddleCenter"),
+             obj("Drain", components=[{"type": "missionTimeBar", "fill": "Canvas/HUD/TimeBar/Back/Fill"}])]),
+        bar("DistanceBar", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -92), size=(420, 40)), "#1A2433", "#FF0000",
+            [label("Metres", "0m", 26, "#FFFFFF", "MiddleCenter")]),
+        dict(bar("BombBar", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 150), size=(520, 56)), "#331A1A", BADGE,
+            [label("Caption", "Defusing the bomb: stay close!", 22, "#FFFFFF",
+                   r=rect((0.5, 1), pivot=(0.5, 0), pos=(0, 4), size=(520, 30)))]), active=False),
+        obj("PickUp", active=False, components=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 230), size=(300, 80)),
+                                                image(AID_GREEN), {"type": "OnScreenButton", "buttonName": "pickUp"}],
+            children=[label("Label", "Pick up  [F]", 30)]),
+        front_end_piece("cash.json"),
+        button("PauseButton", "Pause", rect((1, 1), pivot=(1, 1), pos=(-20, -20), size=(150, 60)), NAVY,
+               "pauseButton"),
+        controls,
+        obj("Blood", active=False, components=[FILL, image("#C0101840", raycastTarget=False)]),
+        label("Help", "WASD: run   Shift: faster   Space: jump   J: bite   F: pick up   Q/E: view   Esc: pause",
+              18, "#FFFFFFD0", "MiddleCenter", r=rect((0.5, 1), pivot=(0.5, 1), pos=(0, -138), size=(820, 26))),
+    ]
+    panels = [
+        panel("0 Pause", NAVY, [
+            label("Title", "Paused", 52, r=rect(pos=(0, 150), size=(680, 80))),
+            button("Resume", "Resume", rect(pos=(0, 40), size=(260, 70)), blue, "resumeButton"),
+            button("Restart", "Restart", rect(pos=(-170, -110), size=(220, 70)), grey, "restartButton"),
+            button("Home", "Menu", rect(pos=(170, -110), size=(220, 70)), grey, "mainMenuButton")]),
+        panel("1 Win", green, [
+            label("Title", "Mission Complete", 52, r=rect(pos=(0, 160), size=(680, 80))),
+            label("Reward", "Good dog! Your reward is on the counter.", 28, r=rect(pos=(0, 80), size=(680, 50))),
+            button("Next", "Next Level", rect(pos=(0, -30), size=(260, 70)), blue, "nextLevelButton"),
+            button("Restart", "Play Again", rect(pos=(-190, -150), size=(240, 70)), grey, "restartButton"),
+            button("Home", "Menu", rect(pos=(190, -150), size=(240, 70)), grey, "mainMenuButton")]),
+        panel("2 Fail", red, [
+            label("Title", "Mission Failed", 52, r=rect(pos=(0, 160), size=(680, 80))),
+            label("TextFailedMessage", "", 32, r=rect(pos=(0, 80), size=(680, 60))),
+            button("Restart", "Try Again", rect(pos=(-170, -120), size=(240, 70)), blue, "restartButton"),
+            button("Home", "Menu", rect(pos=(170, -120), size=(240, 70)), grey, "mainMenuButton")]),
+        panel("3 FailMessage", red, [
+            label("Title", "Mission Failed", 52, r=rect(pos=(0, 150), size=(680, 80))),
+            label("Message", "", 32, r=rect(pos=(0, 40), size=(680, 100))),
+            button("Restart", "Try Again", rect(pos=(-170, -130), size=(240, 70)), blue, "restartButton"),
+            button("Home", "Menu", rect(pos=(170, -130), size=(240, 70)), grey, "mainMenuButton")]),
+        panel("4 ContinueOffer", NAVY, [
+            label("Title", "Out of time!", 52, r=rect(pos=(0, 160), size=(680, 80))),
+            label("Countdown", "5", 64, BADGE, r=rect(pos=(0, 60), size=(200, 90))),
+            button("WatchVideo", "Watch a video: +40 s", rect(pos=(0, -50), size=(380, 70)), "#B8860B",
+                   "watchVideoTime", 26, "GameController", "gameController"),
+            button("NoThanks", "No thanks", rect(pos=(0, -150), size=(240, 64)), grey, "watchVideoCancelButton", 26,
+                   "GameController", "gameController")]),
+    ] + [obj(f"{n} Unused", components=[FILL]) for n in range(5, 10)] + [
+        panel("10 OpenWorld", NAVY, [label("Title", "Mission", 48, r=rect(pos=(0, 150), size=(680, 80)))])]
+    objective = obj("ObjectivePanel", active=False, components=[FILL, image("#000000A0")], children=[
+        obj("Frame", components=[rect(size=(820, 400)), image(NAVY)], children=[
+            label("Heading", "Your mission", 46, BADGE, r=rect(pos=(0, 140), size=(760, 70))),
+            obj("Objective", active=False, components=[rect(pos=(0, 20), size=(760, 170)),
+                                                       text("", 30, "#FFFFFF", "MiddleCenter")]),
+            button("OK", "Let's go!", rect(pos=(0, -140), size=(300, 70)), "#2E8B4A",
+                   "OK_gameplayStart", 28)])])
+    objective["children"][0]["children"][2]["active"] = False
+    canvas = obj("Canvas", components=[
+        {"type": "RectTransform"},
+        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
+         "matchWidthOrHeight": 0.5},
+        {"type": "gameUIController", "timeText": "Canvas/HUD/TimeBar/Seconds",
+         "GP_things": ["Canvas/HUD/PauseButton", "Canvas/HUD/Controls", "Canvas/HUD/Help"],
+         "PauseMenu_things": [], "panels": "Canvas/Panels", "objectivePanel": "Canvas/ObjectivePanel",
+         "objectiveText": "Canvas/ObjectivePanel/Frame/Objective",
+         "levelFailedMessage": "Canvas/Panels/3 FailMessage/Frame/Message", "typing": True, "speedTyping": 0.02,
+         "panelTYP": "Canvas/ObjectivePanel/Frame/Objective", "buttonTYP": "Canvas/ObjectivePanel/Frame/OK",
+         "startFromObjective": True, "loadingImg": "Canvas/Loading", "total_vc_seconds": 5,
+         "countdown_text": "Canvas/Panels/4 ContinueOffer/Frame/Countdown", "minimap": "Canvas/HUD/Map Frame",
+         "gpHealthShow": "Canvas/HUD/Health", "healthBar": "Canvas/HUD/Health/Bar/Back/Fill",
+         "BloodScreen": "Canvas/HUD/Blood", "TextFailMessage": "Canvas/Panels/2 Fail/Frame/TextFailedMessage",
+         "thisGameControls": {"pickUpButton": "Canvas/HUD/PickUp"}},
+        # The panels' own keys are the front end's navigation; during play Escape pauses.
+        {"type": "missionKeys", "cancel": ["Canvas/HUD/PauseButton"]},
+    ], children=[
+        obj("HUD", components=[FILL], children=hud_children),
+        obj("Panels", components=[FILL], children=panels),
+        objective,
+        obj("RatePanel", active=False, components=[rect(size=(600, 260)), image(NAVY)], children=[
+            label("Ask", "Enjoying K9 Patrol? Rate us!", 34, r=rect(pos=(0, 60), size=(560, 80))),
+            button("Yes", "Rate now", rect(pos=(-130, -60), size=(220, 64)), "#B8860B", "rateButtonYes", 26,
+                   "GameController", "gameController"),
+            button("Later", "Later", rect(pos=(130, -60), size=(220, 64)), "#3C4656", "SetActive", 26,
+                   "Canvas/RatePanel", "GameObject")]),
+        focus,
+        obj("Loading", components=[FILL, image("#0F2A57")], children=[label("Text", "Loading...", 40)]),
+    ])
+    # The "Later" button closes the rate panel itself.
+    canvas["children"][3]["children"][2]["components"][2]["onClick"] = [
+        {"target": "Canvas/RatePanel", "component": "GameObject", "method": "setActive", "arg": False}]
+    return canvas
+
+
+def sound_manager():
+    sources = [("Error", "Click"), ("Fuel", "Coin"), ("Grunt", "Bark"), ("CrashFollowUp", "Coin"),
+               ("Crash", "Bark"), ("Nitro", "EngineLoop"), ("Crash2", "Click")]
+    children = [obj(n, components=[{"type": "AudioSource", "clip": c, "playOnAwake": False,
+                                    "loop": n == "Nitro"}]) for n, c in sources]
+    children.append(obj("TaskComplete", components=[{"type": "AudioSource", "playOnAwake": False}]))
+    return obj("SoundManager", components=[{"type": "soundManager", "taskClips": ["Coin"],
+                                            "taskCompAS": "SoundManager/TaskComplete",
+                                            "etcSounds": [f"SoundManager/{n}" for n, _ in sources],
+                                            "aClips": ["Coin", "Bark"]}], children=children)
+
+
+def scene(meshes):
+    first = LEVELS[0]["start"]
+    district = town()
+    for name, (color, verts, normals, indices, shadows) in batch_cubes(district, "Town").items():
+        meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
+        district.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))
+    objects = [
+        obj("Sun", rotation=[50, -35, 0], components=[
+            {"type": "Light", "color": "#FFF1D6", "intensity": 1.05, "shadows": True, "shadowStrength": 0.65}]),
+        obj("Look", components=[{"type": "RenderSettings", "ambientLight": "#7F8FA6", "skyColor": "#6FA8DC",
+                                 "horizonColor": "#CFE3F2", "fog": True, "fogColor": "#CFE3F2",
+                                 "fogStartDistance": 60, "fogEndDistance": 190}]),
+        obj("Main Camera", [first["position"][0], 2.4, first["position"][2] - 4.5], tag="MainCamera", components=[
+            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 400,
+             "backgroundColor": "#6FA8DC"},
+            {"type": "AudioListener"},
+            {"type": "dogFollowCamera", "target": "Dog", "distance": 4.5, "height": 2.2, "lookHeight": 1.0}]),
+        district,
+        dog(first),
+        missions(),
+        *level_objects(),
+        obj("GameController", components=[{
+            "type": "gameController",
+            "LD": [{"lData": [{"time": l["time"], "description": l["description"]} for l in LEVELS]}],
+            "ui_controller": "Canvas", "MODE_LEVELS": 1, "currentPlayer": "Dog", "bgSound": "GameController/Music",
+            "soundsList": ["LevelFailed", "LevelPassed"], "buttonSound": "GameController/ButtonSound",
+            "useLevelStartPositions": True, "levelStartPositions": "StartPositions",
+            "textFail": "Mission failed!", "rateUsPanel": "Canvas/RatePanel"}], children=[
+            obj("Music", components=[{"type": "AudioSource", "clip": "MenuTheme", "playOnAwake": False,
+                                      "loop": True, "volume": 0.35, "output": "MainMixer/Music"}]),
+            obj("ButtonSound", components=[{"type": "AudioSource", "clip": "Click", "playOnAwake": False,
+                                            "output": "MainMixer/UI"}])]),
+        obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}]),
+        sound_manager(),
+        obj("Minimap", components=[{"type": "Minimap", "target": "Dog", "height": 60, "orthographicSize": 30,
+                                    "rotateWithTarget": False, "frame": "Canvas/HUD/Map Frame/Map",
+                                    "backgroundColor": "#2A3326"}]),
+        front_end_piece("navigation.json"),
+        hud(front_end_piece("focus.json")),
+    ]
+    return {"name": "police-dog", "objects": objects}
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    out = os.path.join(root, "data", "scenes", "03-police-dog.json")
+    meshes = {}
+    data = scene(meshes)
+    with open(out, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+    print(out)
+    mesh_dir = os.path.join(root, "data", "meshes")
+    for old in os.listdir(mesh_dir):
+        if old.startswith("Town") and old.endswith(".json"):
+            os.remove(os.path.join(mesh_dir, old))
+    for name, m in meshes.items():
+        path = os.path.join(mesh_dir, name + ".json")
+        with open(path, "w") as f:
+            json.dump(m, f, separators=(",", ":"))
+            f.write("\n")
+        print(path, len(m["vertices"]), "vertices")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
