@@ -83,7 +83,7 @@ def road_t():
 
 
 def road_corner():
-    """Road from the back (-Y, model front) edge turning to the +X (model left) edge."""
+    """Road from the front edge (glTF +Z; Blender -Y) turning to the +X (model left) edge."""
     b = k.Builder()
     slab(b, (T, T), 0, "asphalt")
     # the outer edge line as a quarter ring of segments, centre dashes as an arc
@@ -115,6 +115,92 @@ def pavement():
         for j in range(4):
             c = "slab" if (i + j) % 2 else "pavement"
             b.quad((1.94, 1.94), (-3 + i * 2, -3 + j * 2, PAVE + 0.004), c)
+    return b
+
+
+def pavement_strip():
+    """A 2 m pavement along the road (8 m along Z), for streets narrower than a full tile."""
+    b = k.Builder()
+    b.box((2.0, T, PAVE), (0, 0, PAVE / 2), "kerb")
+    for j in range(4):
+        b.quad((1.94, 1.94), (0, -3 + j * 2, PAVE + 0.004), "slab" if j % 2 else "pavement")
+    return b
+
+
+def traffic_light():
+    """A pole with three lamps facing +Z; each lamp is its own node so the game can light one."""
+    b = k.Builder()
+    b.cyl(0.12, 0.2, (0, 0, 0.1), "police_navy", seg=8)
+    b.cyl(0.06, 2.6, (0, 0, 1.4), "police_navy", seg=8)
+    b.box((0.34, 0.3, 0.95), (0, 0, 3.1), "black", bevel=0.04)
+    b.box((0.4, 0.02, 1.0), (0, 0.16, 3.1), "badge_yellow")
+    for z in (3.4, 3.1, 2.8):
+        b.box((0.26, 0.1, 0.05), (0, -0.18, z + 0.12), "black")
+    return b
+
+
+def traffic_light_lamps(root):
+    for name, color, z in (("light_red", "taillight", 3.4), ("light_amber", "fire_orange", 3.1),
+                           ("light_green", "aid_green", 2.8)):
+        lb = k.Builder()
+        lb.cyl(0.1, 0.04, (0, -0.16, z), color, rot=(90, 0, 0), seg=8, material="glow")
+        k.mesh_object(name, lb, parent=root, at=(0, -0.16, z))
+    return ["light_red", "light_amber", "light_green"]
+
+
+def road_sign():
+    b = k.Builder()
+    b.cyl(0.04, 2.2, (0, 0, 1.1), "steel", seg=6)
+    b.cyl(0.32, 0.04, (0, -0.04, 2.25), "bomb_red", rot=(90, 0, 0), seg=12)
+    b.cyl(0.25, 0.05, (0, -0.045, 2.25), "white", rot=(90, 0, 0), seg=12)
+    b.box((0.36, 0.02, 0.1), (0, -0.07, 2.25), "bomb_red")
+    return b
+
+
+def bus_stop():
+    b = k.Builder()
+    for x in (-1.4, 1.4):
+        b.box((0.08, 0.08, 2.4), (x, 0.5, 1.2), "police_navy")
+    b.box((3.1, 1.3, 0.08), (0, 0.1, 2.42), "police_navy", bevel=0.02)
+    b.box((2.8, 0.04, 1.8), (0, 0.55, 1.2), "glass")
+    b.box((2.0, 0.35, 0.06), (0, 0.35, 0.5), "wood")
+    for x in (-0.8, 0.8):
+        b.box((0.06, 0.3, 0.45), (x, 0.35, 0.25), "black")
+    b.cyl(0.04, 2.6, (1.75, -0.3, 1.3), "steel", seg=6)
+    b.box((0.5, 0.04, 0.5), (1.75, -0.33, 2.45), "badge_yellow", bevel=0.05)
+    b.box((0.3, 0.045, 0.14), (1.75, -0.34, 2.45), "police_navy")
+    return b
+
+
+def hydrant():
+    b = k.Builder()
+    b.cyl(0.15, 0.08, (0, 0, 0.04), "bomb_red", seg=8)
+    b.cyl(0.11, 0.55, (0, 0, 0.35), "bomb_red", seg=8)
+    b.cyl(0.13, 0.06, (0, 0, 0.64), k.shade("bomb_red", 0.8), seg=8)
+    b.ball(0.1, (0, 0, 0.7), "bomb_red", seg=8, rings=4)
+    for s in (1, -1):
+        b.cyl(0.05, 0.12, (s * 0.14, 0, 0.45), "steel", rot=(0, 90, 0), seg=6)
+    b.cyl(0.06, 0.1, (0, -0.14, 0.45), "steel", rot=(90, 0, 0), seg=6)
+    return b
+
+
+def traffic_cone():
+    b = k.Builder()
+    b.box((0.4, 0.4, 0.04), (0, 0, 0.02), "fire_orange")
+    b.cyl(0.15, 0.6, (0, 0, 0.34), "fire_orange", seg=8, radius2=0.03)
+    b.cyl(0.115, 0.1, (0, 0, 0.3), "white", seg=8, radius2=0.095)
+    return b
+
+
+def barrier():
+    """A police road block, 2 m along X: striped rail on two trestles."""
+    b = k.Builder()
+    for i in range(5):
+        b.box((0.4, 0.06, 0.25), (-0.8 + i * 0.4, 0, 0.85), "police_blue" if i % 2 == 0 else "white")
+    for x in (-0.85, 0.85):
+        for s in (1, -1):
+            b.box((0.06, 0.06, 1.0), (x, s * 0.18, 0.48), "steel", rot=(s * 20, 0, 0))
+    b.box((0.18, 0.08, 0.18), (0, -0.04, 1.07), "badge_yellow", material="glow")
     return b
 
 
@@ -322,12 +408,15 @@ TILES = {
     "road_straight": ("Road", road_straight), "road_crossing": ("Zebra crossing", road_crossing),
     "road_junction": ("Junction", road_junction), "road_t": ("T-junction", road_t),
     "road_corner": ("Road corner", road_corner),
-    "pavement": ("Pavement", pavement), "park": ("Park", park), "water": ("Water", water),
+    "pavement": ("Pavement", pavement), "pavement_strip": ("Pavement strip (2 m)", pavement_strip),
+    "park": ("Park", park), "water": ("Water", water),
     "bridge": ("Bridge", bridge),
 }
 PROPS = {
     "tree_round": ("Tree", tree_round), "tree_pine": ("Pine tree", tree_pine), "lamp": ("Street lamp", lamp),
     "bench": ("Bench", bench), "fence": ("Railings", fence), "hedge": ("Hedge", hedge),
+    "road_sign": ("Road sign", road_sign), "bus_stop": ("Bus stop", bus_stop), "hydrant": ("Hydrant", hydrant),
+    "traffic_cone": ("Traffic cone", traffic_cone), "barrier": ("Police barrier", barrier),
 }
 
 
@@ -348,3 +437,8 @@ for n, (label, storeys, wall, trim, style) in BUILDINGS.items():
 for n, (label, f) in PROPS.items():
     if not only or n in only:
         one(n, "prop", label, f)
+if not only or "traffic_light" in only:
+    k.reset()
+    root = k.root()
+    k.mesh_object("body", traffic_light(), parent=root)
+    k.export("traffic_light", "prop", "Traffic light", nodes=["body"] + traffic_light_lamps(root))
