@@ -41,6 +41,19 @@ int canvasOrder(const engine::GameObject& go) {
     return best ? best->sortOrder() : 0;
 }
 
+// Under a panel that spans its whole canvas: a full-screen ad or alert, not a banner or an icon that
+// shares the screen with the menu.
+bool onFullScreenPanel(const engine::Button& b, const engine::Canvas& canvas) {
+    for (const engine::Transform* t = b.transform().parent(); t && t != &canvas.transform(); t = t->parent()) {
+        const auto* rect = t->gameObject().getComponent<engine::RectTransform>();
+        if (rect && rect->anchorMin() == engine::Vector2(0, 0) && rect->anchorMax() == engine::Vector2(1, 1) &&
+            rect->sizeDelta().x >= 0 && rect->sizeDelta().y >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 const menuNavigation::scope* menuNavigation::activeScope() const {
@@ -60,7 +73,7 @@ std::vector<engine::Button*> menuNavigation::overlayButtons() const {
             continue;
         }
         for (engine::Button* b : canvas->gameObject().getComponentsInChildren<engine::Button>()) {
-            if (usable(b)) {
+            if (usable(b) && onFullScreenPanel(*b, *canvas)) {
                 out.push_back(b);
             }
         }

@@ -7,7 +7,10 @@
 #include "game/crosspromo/CrossPromoInterstitial.h"
 #include "game/crosspromo/CrossPromotionServerController.h"
 
+#include "game/frontend/menuNavigation.h"
+
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/render/Texture.h"
@@ -252,6 +255,46 @@ TEST_F(Displays, OnlyTheFirstOfEachSurvives) {
     EXPECT_EQ(engine::GameObject::find("Banner copy"), nullptr);
     // The copy never subscribed: one list starts one rotation.
     EXPECT_EQ(CrossPromotionServerController::_onCrossPromoBannerLoaded.size(), 1u);
+}
+
+TEST_F(Displays, MenuKeysIgnoreTheBannerAndIconsButGoToTheInterstitial) {
+    // A menu on its own canvas, and the cross-promotion canvas drawn above it.
+    engine::GameObject& menuCanvas = engine::GameObject::create("Menu");
+    menuCanvas.addComponent<engine::RectTransform>();
+    menuCanvas.addComponent<engine::Canvas>();
+    engine::GameObject& play = child(menuCanvas, "Play");
+    play.addComponent<engine::RectTransform>();
+    play.addComponent<engine::Image>();
+    auto& playButton = play.addComponent<engine::Button>();
+    auto& nav = menuCanvas.addComponent<game::menuNavigation>();
+    nav.scopes.push_back({engine::Ref<engine::GameObject>(&menuCanvas), {}, {}});
+
+    CrossPromoInterstitial& inter = display<CrossPromoInterstitial>("CrossPromotion");
+    engine::GameObject& root = inter.gameObject();
+    root.addComponent<engine::RectTransform>();
+    root.addComponent<engine::Canvas>().setSortOrder(1000);
+    auto* panelRect = inter._interstitialPanel->getComponent<engine::RectTransform>();
+    panelRect->setAnchors({0, 0}, {1, 1});
+    panelRect->setSizeDelta({0, 0});
+    CrossPromoBanner& banner = root.addComponent<CrossPromoBanner>();
+    engine::GameObject& bannerPanel = child(root, "BannerPanel");
+    bannerPanel.addComponent<engine::RectTransform>().setSizeDelta({448, 70});
+    engine::GameObject& bannerButton = child(bannerPanel, "Button");
+    bannerButton.addComponent<engine::RectTransform>();
+    bannerButton.addComponent<engine::Image>();
+    banner._CrossPromoPannel = &bannerPanel;
+    banner._crossPromoBtn = &bannerButton.addComponent<engine::Button>();
+    frames(1);
+    CrossPromotionServerController::_onCrossPromoBannerLoaded.raise(apps({"a.one"}));
+    CrossPromotionServerController::_onInterstitialLoaded.raise(apps({"a.one"}));
+    banner.ShowCrossPromoBanner();
+    ASSERT_TRUE(banner._crossPromoBtn->isActiveAndEnabled());
+
+    EXPECT_EQ(nav.candidates(), std::vector<engine::Button*>{&playButton}) << "a banner is no full-screen ad";
+    inter.showInterstitial();
+    EXPECT_EQ(nav.candidates(), std::vector<engine::Button*>{inter._installButton.get()});
+    inter.hideInterstitial();
+    EXPECT_EQ(nav.candidates(), std::vector<engine::Button*>{&playButton});
 }
 
 } // namespace
