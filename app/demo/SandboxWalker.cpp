@@ -47,6 +47,27 @@ void SandboxWalker::update() {
         verticalSpeed_ -= gravity * dt;
     }
     controller->move(move * (speed * dt) + engine::Vector3(0, verticalSpeed_ * dt, 0));
+    animate(move.magnitude(), controller->isGrounded());
+}
+
+void SandboxWalker::animate(float moveAmount, bool grounded) {
+    engine::Animation* anim = animation.get();
+    if (!anim) {
+        return;
+    }
+    const std::string& want = !grounded && verticalSpeed_ > 0 ? jumpClip
+                              : moveAmount >= runFrom         ? runClip
+                              : moveAmount > 0.05f            ? walkClip
+                                                              : idleClip;
+    if (want == playing_ && anim->isPlaying()) {
+        return;
+    }
+    if (playing_.empty()) {
+        anim->play(want);
+    } else {
+        anim->crossFade(want, 0.2f);
+    }
+    playing_ = want;
 }
 
 void SandboxWalker::onControllerColliderHit(const engine::ControllerColliderHit& hit) {

@@ -8,6 +8,7 @@
 #include "engine/math/GlmInterop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -95,17 +96,26 @@ GameObject* DevOverlay::pick(float x, float y, float width, float height) {
     const glm::vec3 dir = glm::vec3(b) / b.w - origin;
     GameObject* best = nullptr;
     float bestT = INFINITY;
+    // Boxes of what is drawn: meshes, and skinned meshes at their bind pose.
+    std::vector<std::pair<const Mesh*, const Transform*>> boxes;
     for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || !r->mesh()) {
-            continue;
+        if (r->isActiveAndEnabled() && r->mesh()) {
+            boxes.emplace_back(r->mesh().get(), &r->transform());
         }
-        const Transform& t = r->transform();
+    }
+    for (SkinnedMeshRenderer* r : findObjectsOfType<SkinnedMeshRenderer>()) {
+        if (r->isActiveAndEnabled() && r->mesh()) {
+            boxes.emplace_back(r->mesh().get(), &r->transform());
+        }
+    }
+    for (const auto& [mesh, tr] : boxes) {
+        const Transform& t = *tr;
         const glm::mat4 toLocal =
             glm::inverse(toGlm(Matrix4x4::trs(t.position(), t.rotation(), t.lossyScale())));
         const glm::vec3 o = glm::vec3(toLocal * glm::vec4(origin, 1));
         const glm::vec3 d = glm::vec3(toLocal * glm::vec4(dir, 0));
         // Slabs of the local bounding box, with t along the world ray (0 near plane .. 1 far plane).
-        const Vector3 lo = r->mesh()->boundsMin(), hi = r->mesh()->boundsMax();
+        const Vector3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
         float t0 = 0, t1 = 1;
         bool hit = true;
         for (int k = 0; k < 3 && hit; ++k) {
@@ -125,7 +135,7 @@ GameObject* DevOverlay::pick(float x, float y, float width, float height) {
         }
         if (hit && t0 < bestT) {
             bestT = t0;
-            best = &r->gameObject();
+            best = &t.gameObject();
         }
     }
     return best;

@@ -11,6 +11,9 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
@@ -124,6 +127,26 @@ GLuint Renderer::Impl::spriteTexture(const std::string& name) {
         }
     }
     sprites[name] = id;
+    return id;
+}
+
+GLuint Renderer::Impl::svgTexture(const Sprite& sprite, float scale) {
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.width()) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(sprite.height()) * scale)));
+    const std::string key = fmt::format("{}@{}x{}", sprite.name(), w, h);
+    if (auto it = svgSprites.find(key); it != svgSprites.end()) {
+        return it->second;
+    }
+    GLuint id = 0;
+    try {
+        const auto t = Texture::rasteriseSvg(sprite.svg(), w, h, sprite.name());
+        id = makeTexture(t->width(), t->height(), t->pixels().data(), false, false);
+    } catch (const LoadError& e) {
+        if (missingSprites.insert(sprite.name()).second) {
+            Log::error("render: sprite \"{}\": {}", sprite.name(), e.what());
+        }
+    }
+    svgSprites[key] = id;
     return id;
 }
 

@@ -28,6 +28,7 @@
 namespace engine {
 
 class Camera;
+class Sprite;
 class Material;
 class Mesh;
 class Light;
@@ -109,6 +110,7 @@ struct Renderer::Impl {
 
     std::map<const Texture*, std::pair<std::shared_ptr<const Texture>, GLuint>> textures;
     std::map<std::string, GLuint> sprites;
+    std::map<std::string, GLuint> svgSprites; // by "name@WxH"
     std::set<std::string> missingSprites;
     // Sprites made at run time from pixels (downloaded pictures), dropped once only this map holds them.
     std::map<const Texture*, std::pair<std::shared_ptr<const Texture>, GLuint>> runtimeSprites;
@@ -158,6 +160,9 @@ struct Renderer::Impl {
     GLuint textureFor(const AssetRef<Texture>& t);
     // The sprite's pixels from the content folder, or 0 when it cannot be read (logged once).
     GLuint spriteTexture(const std::string& name);
+    // A UI sprite's SVG drawn at `scale` times its size (cached per size; 0 when it cannot be drawn,
+    // logged once).
+    GLuint svgTexture(const Sprite& sprite, float scale);
     GLuint runtimeSpriteTexture(const std::shared_ptr<const Texture>& t);
     void dropUnusedRuntimeSprites();
     // Opaque surfaces batched by texture (shadow casters first), blended ones sorted far to near.
@@ -195,6 +200,7 @@ struct Renderer::Impl {
                 const Color& c);
     void uiRect(GLuint tex, const Rect& s, const Rect& uv, const Color& c);
     void buildUi(const Frame& f, GlyphAtlas& glyphs);
+    void sliced(GLuint tex, const Rect& s, const Sprite& sprite, float unit, const Color& c);
     void buildMinimapQuads(const Frame& f);
     void uploadGlyphs(GlyphAtlas& glyphs);
 };

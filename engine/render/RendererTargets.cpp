@@ -131,6 +131,11 @@ void Renderer::Impl::deleteTargetsAndTextures() {
     for (auto& [key, entry] : runtimeSprites) {
         glDeleteTextures(1, &entry.second);
     }
+    for (auto& [key, id] : svgSprites) {
+        if (id) {
+            glDeleteTextures(1, &id);
+        }
+    }
     for (Target& t : minimapTargets) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteTextures(1, &t.color);

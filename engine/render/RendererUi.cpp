@@ -2,6 +2,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -39,6 +40,34 @@ void Renderer::Impl::uiRect(GLuint tex, const Rect& s, const Rect& uv, const Col
         c);
 }
 
+// Nine quads: corners at the border's size (scaled down together when the rectangle is smaller
+// than both borders), edges stretched along their length, the middle both ways.
+void Renderer::Impl::sliced(GLuint tex, const Rect& s, const Sprite& sprite, float unit, const Color& c) {
+    const SpriteBorder& b = sprite.border();
+    float l = b.left * unit, r = b.right * unit, t = b.top * unit, bo = b.bottom * unit;
+    const float fitX = l + r > s.width ? s.width / (l + r) : 1.0f;
+    const float fitY = t + bo > s.height ? s.height / (t + bo) : 1.0f;
+    l *= fitX;
+    r *= fitX;
+    t *= fitY;
+    bo *= fitY;
+    const float w = static_cast<float>(sprite.width());
+    const float h = static_cast<float>(sprite.height());
+    const float xs[4] = {s.x, s.x + l, s.x + s.width - r, s.x + s.width};
+    const float ys[4] = {s.y, s.y + t, s.y + s.height - bo, s.y + s.height};
+    const float us[4] = {0, b.left / w, 1 - b.right / w, 1};
+    const float vs[4] = {0, b.top / h, 1 - b.bottom / h, 1};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) {
+                continue;
+            }
+            uiRect(tex, Rect(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]),
+                   Rect(us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]), c);
+        }
+    }
+}
+
 void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
     dropUnusedRuntimeSprites();
     const UiSystem* ui = UiSystem::current();
@@ -63,10 +92,10 @@ void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
             if (px < 1) {
                 continue;
             }
-            const int minPx =
-                text->bestFit()
-                    ? std::max(1, static_cast<int>(std::lround(static_cast<float>(text->bestFitMinSize()) * scale)))
-                    : 0;
+            const int minPx = text->bestFit()
+                                  ? std::max(1, static_cast<int>(std::lround(
+                                                    static_cast<float>(text->bestFitMinSize()) * scale)))
+                                  : 0;
             const GlyphAtlas::Layout lay =
                 glyphs.layout(text->font(), std::min(px, GlyphAtlas::MaxPixelSize), text->text(), s,
                               {text->alignment(), text->horizontalOverflow() == HorizontalWrap::Wrap,
@@ -79,14 +108,33 @@ void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
         GLuint tex = atlasTexture;
         Rect uv = whiteUv;
         const auto* image = dynamic_cast<const Image*>(item.graphic);
+        // UI units of the image's canvas to frame pixels (SVG art is sized in 720 p units).
+        const RectTransform* irt = image ? image->rectTransform() : nullptr;
+        const float unit = irt ? irt->pixelsPerUnit().y * sy : sy;
         if (image && image->activeSprite() && image->activeSprite()->texture()) {
             tex = runtimeSpriteTexture(image->activeSprite()->texture());
             uv = Rect(0, 0, 1, 1);
+        } else if (image && image->activeSprite() && !image->activeSprite()->svg().empty()) {
+            // Drawn at the size it shows: a sliced image at the border's scale, others at the rectangle's.
+            const Sprite& sp = *image->activeSprite();
+            const float scale = image->imageType() == ImageType::Sliced
+                                    ? unit
+                                    : std::max(s.width / static_cast<float>(sp.width()),
+                                               s.height / static_cast<float>(sp.height()));
+            if (const GLuint t = svgTexture(sp, std::clamp(scale, 0.05f, 8.0f))) {
+                tex = t;
+                uv = Rect(0, 0, 1, 1);
+            }
         } else if (image && image->activeSprite()) {
             if (const GLuint t = spriteTexture(image->activeSprite()->name())) {
                 tex = t;
                 uv = Rect(0, 0, 1, 1);
             }
+        }
+        if (image && image->imageType() == ImageType::Sliced && image->activeSprite() &&
+            !image->activeSprite()->border().empty() && tex != atlasTexture) {
+            sliced(tex, s, *image->activeSprite(), unit, item.color);
+            continue;
         }
         if (!image || image->imageType() != ImageType::Filled || image->fillAmount() >= 1) {
             uiRect(tex, s, uv, item.color);

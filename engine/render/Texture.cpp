@@ -128,6 +128,40 @@ std::shared_ptr<const Texture> Texture::decode(std::span<const std::uint8_t> byt
     return std::make_shared<Texture>(name, static_cast<int>(w), static_cast<int>(h), std::move(pixels));
 }
 
+std::shared_ptr<const Texture> Texture::rasteriseSvg(const std::filesystem::path& file, int width, int height,
+                                                     const std::string& name) {
+    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide ||
+        std::int64_t(width) * height > MaxPixels) {
+        throw LoadError(
+            fmt::format("{}: {}x{} pixels is outside the picture limits", file.string(), width, height));
+    }
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) {
+        throw LoadError(fmt::format("{}: cannot be opened ({})", file.string(), SDL_GetError()));
+    }
+    SDL_Surface* drawn = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    if (!drawn) {
+        throw LoadError(fmt::format("{}: cannot draw the SVG picture ({})", file.string(), IMG_GetError()));
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(drawn);
+    if (!rgba) {
+        throw LoadError(fmt::format("{}: cannot convert the picture ({})", file.string(), SDL_GetError()));
+    }
+    const int w = rgba->w;
+    const int h = rgba->h;
+    std::vector<std::uint8_t> pixels(std::size_t(w) * h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(pixels.data() + std::size_t(y) * w * 4,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch, std::size_t(w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return std::make_shared<Texture>(name, w, h, std::move(pixels));
+}
+
 std::shared_ptr<const Texture> Texture::load(const std::filesystem::path& dir, const std::string& name) {
     if (!isPlainName(name)) {
         throw LoadError(fmt::format("texture name \"{}\" is not a plain name", name));

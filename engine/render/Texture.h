@@ -33,6 +33,10 @@ public:
     // The same with a tighter pixel limit (1..MaxPixels), checked from the header before decoding.
     static std::shared_ptr<const Texture> decode(std::span<const std::uint8_t> bytes, const std::string& name,
                                                  const std::string& what, std::int64_t maxPixels);
+    // Rasterises an SVG file at width x height pixels (within MaxSide and MaxPixels); LoadError naming
+    // the file when it cannot be read or drawn.
+    static std::shared_ptr<const Texture> rasteriseSvg(const std::filesystem::path& file, int width,
+                                                       int height, const std::string& name);
     // Null when neither dir/NAME.png nor dir/NAME.jpg exists; throws LoadError when it cannot be read.
     static std::shared_ptr<const Texture> load(const std::filesystem::path& dir, const std::string& name);
     // A light grid on a darker ground, `cells` lines per side (a ground texture for test levels).

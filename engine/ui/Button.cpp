@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/ui/Image.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -60,8 +62,9 @@ void Button::onDisable() {
     hovering_ = 0;
     pressing_ = 0;
     state_ = SelectionState::Normal;
-    // A disabled button leaves its graphic untinted.
+    // A disabled button leaves its graphic untinted and showing its own sprite.
     applyTint(Color::white());
+    applySprite();
     current_ = fadeTo_ = fadeFrom_ = Color::white();
 }
 
@@ -113,6 +116,7 @@ Color Button::stateColor(SelectionState s) const {
 
 void Button::refresh(bool instant) {
     state_ = wantedState();
+    applySprite();
     const Color target = transition_ == ButtonTransition::ColorTint ? stateColor(state_) : Color::white();
     if (instant || colors_.fadeDuration <= 0) {
         fadeFrom_ = fadeTo_ = current_ = target;
@@ -125,6 +129,30 @@ void Button::refresh(bool instant) {
     fadeFrom_ = current_;
     fadeTo_ = target;
     fadeElapsed_ = 0;
+}
+
+void Button::applySprite() {
+    auto* image = dynamic_cast<Image*>(targetGraphic());
+    if (!image || transition_ != ButtonTransition::SpriteSwap) {
+        return;
+    }
+    AssetRef<Sprite> s;
+    if (isActiveAndEnabled()) {
+        switch (state_) {
+        case SelectionState::Normal:
+            break;
+        case SelectionState::Highlighted:
+            s = sprites_.highlightedSprite;
+            break;
+        case SelectionState::Pressed:
+            s = sprites_.pressedSprite;
+            break;
+        case SelectionState::Disabled:
+            s = sprites_.disabledSprite;
+            break;
+        }
+    }
+    image->setOverrideSprite(std::move(s));
 }
 
 void Button::applyTint(const Color& c) {

@@ -5,7 +5,9 @@
 // A disabled Button component, or one on an inactive object, is not a pointer handler at all.
 //
 // With the ColorTint transition the target graphic is tinted by the colour of the button's state,
-// fading over fadeDuration seconds of unscaled time.
+// fading over fadeDuration seconds of unscaled time. With SpriteSwap the target Image shows the
+// state's sprite instead (its own sprite when the state names none): the UI art's normal, pressed
+// and disabled buttons ("button_blue_pressed").
 
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
@@ -14,16 +16,32 @@
 #include "engine/math/Color.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerTarget.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 
-enum class ButtonTransition { None, ColorTint };
+enum class ButtonTransition { None, ColorTint, SpriteSwap };
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
 template <>
 struct EnumNames<ButtonTransition> {
     static constexpr std::pair<ButtonTransition, std::string_view> values[] = {
-        {ButtonTransition::None, "None"}, {ButtonTransition::ColorTint, "ColorTint"}};
+        {ButtonTransition::None, "None"},
+        {ButtonTransition::ColorTint, "ColorTint"},
+        {ButtonTransition::SpriteSwap, "SpriteSwap"}};
+};
+
+struct SpriteState {
+    AssetRef<Sprite> highlightedSprite;
+    AssetRef<Sprite> pressedSprite;
+    AssetRef<Sprite> disabledSprite;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("highlightedSprite", &SpriteState::highlightedSprite);
+        d.field("pressedSprite", &SpriteState::pressedSprite);
+        d.field("disabledSprite", &SpriteState::disabledSprite);
+    }
 };
 
 struct ColorBlock {
@@ -58,6 +76,8 @@ public:
     void setTargetGraphic(Graphic* g) { targetGraphic_ = Ref<Graphic>(g); }
     const ColorBlock& colors() const { return colors_; }
     void setColors(const ColorBlock& c);
+    const SpriteState& spriteState() const { return sprites_; }
+    void setSpriteState(const SpriteState& s) { sprites_ = s; }
 
     EventList& onClick() { return onClick_; }
     SelectionState state() const { return state_; }
@@ -75,6 +95,7 @@ public:
         d.field("transition", &Button::transition_);
         d.field("targetGraphic", &Button::targetGraphic_);
         d.field("colors", &Button::colors_);
+        d.field("spriteState", &Button::sprites_);
         d.field("onClick", &Button::onClick_);
         d.method("setInteractable", &Button::setInteractable);
     }
@@ -90,11 +111,13 @@ private:
     // Moves to the wanted state, fading unless `instant`.
     void refresh(bool instant);
     void applyTint(const Color& c);
+    void applySprite();
 
     bool interactable_ = true;
     ButtonTransition transition_ = ButtonTransition::ColorTint;
     Ref<Graphic> targetGraphic_;
     ColorBlock colors_;
+    SpriteState sprites_;
     EventList onClick_;
 
     SelectionState state_ = SelectionState::Normal;

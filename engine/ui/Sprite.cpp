@@ -1,6 +1,7 @@
 #include "engine/ui/Sprite.h"
 
 #include "engine/core/Serialization.h"
+#include "engine/data/DataReader.h"
 #include "engine/data/TextAsset.h"
 
 #include <fmt/format.h>
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace engine {
 
@@ -45,6 +48,65 @@ std::shared_ptr<const Sprite> Sprite::load(const std::filesystem::path& spriteDi
         throw LoadError(fmt::format("{}: picture size {}x{} is outside 1..{}", path.string(), w, h, MaxSide));
     }
     return std::make_shared<Sprite>(name, static_cast<int>(w), static_cast<int>(h));
+}
+
+std::shared_ptr<const Sprite> Sprite::loadSvg(const std::filesystem::path& uiDir, const std::string& name) {
+    if (!isPlainName(name)) {
+        throw LoadError(fmt::format("sprite name \"{}\" is not a plain name", name));
+    }
+    const auto path = uiDir / (name + ".svg");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return nullptr;
+    }
+    int w = 0;
+    int h = 0;
+    SpriteBorder border;
+    const auto slice = uiDir / (name + ".slice.json");
+    if (std::filesystem::is_regular_file(slice, ec)) {
+        const Json doc = DataReader::readFile(slice);
+        const DataReader r(doc, slice.string());
+        r.expectObject({"width", "height", "border"});
+        w = static_cast<int>(r.integer("width", 0, 1, MaxSide));
+        h = static_cast<int>(r.integer("height", 0, 1, MaxSide));
+        if (auto b = r.object("border")) {
+            b->expectObject({"left", "top", "right", "bottom"});
+            border.left = b->number("left", 0, 0, static_cast<float>(MaxSide));
+            border.top = b->number("top", 0, 0, static_cast<float>(MaxSide));
+            border.right = b->number("right", 0, 0, static_cast<float>(MaxSide));
+            border.bottom = b->number("bottom", 0, 0, static_cast<float>(MaxSide));
+        }
+    }
+    if (w == 0 || h == 0) {
+        // The root element's size: width="64" height="64" (pixels, the unit the art uses).
+        std::ifstream in(path);
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        const auto svgAt = head.find("<svg");
+        static const std::regex width(R"(\swidth\s*=\s*"([0-9.]+)(px)?")"),
+            height(R"(\sheight\s*=\s*"([0-9.]+)(px)?")");
+        std::smatch mw, mh;
+        const std::string root =
+            svgAt == std::string::npos ? std::string() : head.substr(svgAt, head.find('>', svgAt) - svgAt);
+        if (!std::regex_search(root, mw, width) || !std::regex_search(root, mh, height)) {
+            throw LoadError(
+                fmt::format("{}: the <svg> element gives no width and height in pixels", path.string()));
+        }
+        w = static_cast<int>(std::stof(mw[1].str()));
+        h = static_cast<int>(std::stof(mh[1].str()));
+    }
+    if (w < 1 || h < 1 || w > MaxSide || h > MaxSide) {
+        throw LoadError(fmt::format("{}: picture size {}x{} is outside 1..{}", path.string(), w, h, MaxSide));
+    }
+    if (border.left + border.right >= static_cast<float>(w) ||
+        border.top + border.bottom >= static_cast<float>(h)) {
+        throw LoadError(fmt::format("{}: the border leaves no middle to stretch", slice.string()));
+    }
+    auto sprite = std::make_shared<Sprite>(name, w, h);
+    sprite->border_ = border;
+    sprite->svg_ = path;
+    return sprite;
 }
 
 } // namespace engine

@@ -2,6 +2,11 @@
 // A picture the UI draws, known by name. Loaded sprites carry only their pixel size (from the PNG
 // header of sprites/NAME.png in the content folder) and the renderer reads the file by name; a sprite
 // made at run time from decoded pixels (a downloaded picture) carries its texture instead.
+//
+// UI art is SVG: ui/NAME.svg, sized in pixels at 720 p, which the renderer rasterises at the window's
+// scale (window height / 720). A sibling ui/NAME.slice.json gives its nine-slice border, drawn by an
+// Image of type "Sliced" (corners keep their size, edges stretch along, the middle both ways):
+//   {"width": 96, "height": 96, "border": {"left": 24, "top": 24, "right": 24, "bottom": 24}}
 
 #include "engine/core/Asset.h"
 
@@ -13,6 +18,15 @@
 namespace engine {
 
 class Texture;
+
+// Nine-slice insets in the sprite's own pixels.
+struct SpriteBorder {
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+    bool empty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+};
 
 class Sprite final : public Asset {
 public:
@@ -30,6 +44,14 @@ public:
     int height() const { return height_; }
     // The pixels of a sprite made at run time; null for sprites loaded by name.
     const std::shared_ptr<const Texture>& texture() const { return texture_; }
+    const SpriteBorder& border() const { return border_; }
+    // The SVG file of a UI sprite (empty for PNG sprites).
+    const std::filesystem::path& svg() const { return svg_; }
+
+    // A UI sprite: uiDir/NAME.svg with its optional NAME.slice.json. Null when there is no such SVG;
+    // LoadError naming the file when the name is not plain, the size cannot be read or the border
+    // leaves no middle.
+    static std::shared_ptr<const Sprite> loadSvg(const std::filesystem::path& uiDir, const std::string& name);
 
     // Null when spriteDir/NAME.png does not exist; throws LoadError naming the file when the name is not
     // a plain name, the file is not a PNG or its size is out of range.
@@ -40,6 +62,8 @@ private:
     int width_;
     int height_;
     std::shared_ptr<const Texture> texture_;
+    SpriteBorder border_;
+    std::filesystem::path svg_;
 };
 
 } // namespace engine

@@ -41,8 +41,10 @@ UiSystem& UiSystem::install(Engine& engine) {
                      [&ui] { ui.deliverPointerEvents(); });
     engine.addSystem(SystemPhase::Render, SystemRank::UiLayout, "ui.layout", [&ui] { ui.layout(); });
     const auto spriteDir = engine.config().contentDir / "sprites";
-    engine.assets().registerKind(std::string(Sprite::kind), [spriteDir](const std::string& name) {
-        return Sprite::load(spriteDir, name);
+    const auto uiDir = engine.config().contentDir / "ui";
+    engine.assets().registerKind(std::string(Sprite::kind), [spriteDir, uiDir](const std::string& name) {
+        auto sprite = Sprite::load(spriteDir, name);
+        return sprite ? sprite : Sprite::loadSvg(uiDir, name);
     });
     return ui;
 }

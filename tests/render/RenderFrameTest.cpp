@@ -87,7 +87,7 @@ public:
         // The sandbox's modules, with the program's glue between them.
         engine::ModuleOptions modules;
         modules.modules = {engine::Module::Settings, engine::Module::Physics, engine::Module::Animation,
-                           engine::Module::Input, engine::Module::Ui, engine::Module::Scenes};
+                           engine::Module::Input,    engine::Module::Ui,      engine::Module::Scenes};
         if (draw) {
             modules.modules = modules.modules.with(engine::Module::Window);
             modules.window = {.width = width, .height = height, .hidden = true};
@@ -100,9 +100,7 @@ public:
             ADD_FAILURE() << *error;
         }
     }
-    ~Sandbox() {
-        engine_->shutdown();
-    }
+    ~Sandbox() { engine_->shutdown(); }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -119,15 +117,9 @@ public:
         EXPECT_TRUE(go) << path;
         return go ? go->getComponent<engine::RectTransform>()->screenRect() : engine::Rect();
     }
-    engine::Engine& engine() {
-        return *engine_;
-    }
-    engine::InputSystem& input() {
-        return *input_;
-    }
-    engine::RenderSystem* render() {
-        return render_;
-    }
+    engine::Engine& engine() { return *engine_; }
+    engine::InputSystem& input() { return *input_; }
+    engine::RenderSystem* render() { return render_; }
 
 private:
     std::unique_ptr<engine::Engine> engine_;
@@ -165,11 +157,11 @@ TEST(RenderSandbox, SkyAboveLitGroundBelowAndTheCharacterInTheMiddle) {
     EXPECT_GT(ground.g, ambientOnly * 1.3f) << ground.r << "," << ground.g << "," << ground.b;
     EXPECT_LT(ground.b, ground.g) << ground.r << "," << ground.g << "," << ground.b;
 
-    // The character at the centre: its yellow.
+    // The character at the centre: the dog's warm brown fur, not the ground's green or the sky's blue.
     const Pixel centre = f.at(640, 360);
-    EXPECT_GT(centre.r, 120) << centre.r << "," << centre.g << "," << centre.b;
-    EXPECT_GT(centre.g, 90);
-    EXPECT_LT(centre.b * 2, centre.r);
+    EXPECT_GT(centre.r, centre.b + 15) << centre.r << "," << centre.g << "," << centre.b;
+    EXPECT_GT(centre.r, centre.g) << centre.r << "," << centre.g << "," << centre.b;
+    EXPECT_GT(centre.r, 40) << centre.r << "," << centre.g << "," << centre.b;
 
     const engine::Renderer::Stats& stats = s.render()->renderer().stats();
     EXPECT_GE(stats.meshRenderers, 15);
@@ -292,7 +284,17 @@ TEST(RenderSandbox, WindowKeysToggleTheOverlayAndFullscreenWhichIsRemembered) {
         EXPECT_TRUE(rs.overlay().visible());
         s.frames(3); // the overlay draws (ImGui) without disturbing the frame
         // A click in the view picks what is under it: the character at the centre, the sky above nothing.
-        EXPECT_EQ(engine::DevOverlay::pick(320, 180, 640, 360), engine::GameObject::find("Player"));
+        // (the character is the dog model: a part of it under the player's object)
+        const auto underPlayer = [](const engine::GameObject* go) {
+            const engine::Transform* player = &engine::GameObject::find("Player")->transform();
+            for (const engine::Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
+                if (t == player) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(underPlayer(engine::DevOverlay::pick(320, 180, 640, 360)));
         EXPECT_EQ(engine::DevOverlay::pick(320, 2, 640, 360), nullptr);
         SDL_Event click{};
         click.type = SDL_MOUSEBUTTONDOWN;
@@ -301,7 +303,7 @@ TEST(RenderSandbox, WindowKeysToggleTheOverlayAndFullscreenWhichIsRemembered) {
         click.button.y = 180;
         EXPECT_TRUE(rs.handleEvent(click));
         s.frames(1);
-        EXPECT_EQ(rs.overlay().picked(), engine::GameObject::find("Player"));
+        EXPECT_TRUE(underPlayer(rs.overlay().picked()));
         EXPECT_TRUE(rs.handleEvent(key(SDLK_F3)));
         EXPECT_FALSE(rs.overlay().visible());
         // Other keys are the game's.

@@ -240,11 +240,12 @@ TEST(RealWindow, OpensWithTitleAndIconRelaysOutOnResizeTogglesFullscreenAndClose
     ASSERT_NE(pixels, nullptr) << shot;
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 800);
-    // Just inside the button's left end, 50 pixels above the bottom: the button's blue (#2f6fd6).
+    // Just inside the button's left end, 50 pixels above the bottom: the blue of the UI art's button
+    // (police blue, #1f4e9c).
     const unsigned char* p = pixels + (static_cast<std::size_t>(height - 50) * width + (width - 160)) * 3;
-    EXPECT_NEAR(p[0], 0x2f, 40);
-    EXPECT_NEAR(p[1], 0x6f, 40);
-    EXPECT_NEAR(p[2], 0xd6, 40);
+    EXPECT_NEAR(p[0], 0x1f, 40);
+    EXPECT_NEAR(p[1], 0x4e, 40);
+    EXPECT_NEAR(p[2], 0x9c, 40);
     stbi_image_free(pixels);
 
     // F11 switches to fullscreen and back, and the choice is kept for the next start.
