@@ -276,6 +276,7 @@ BUILDINGS = {
     "building_office_glass": ("Office (glass, 6 storeys)", 6, "slate", "glass", "office"),
     "building_tower_brick": ("Tower (brick, 5 storeys)", 5, "brick", "sandstone", "flats"),
     "building_corner_green": ("Corner shop (3 storeys)", 3, "shirt_green", "white", "shop"),
+    "building_police_station": ("Police station (2 storeys)", 2, "render", "police_blue", "police"),
 }
 
 
@@ -314,7 +315,7 @@ def building(storeys, wall, trim, style):
                 # a frame in the trim colour round a glass pane, and a sill
                 w.quad((1.5, 1.9), (x, -W / 2 - 0.02, z), trim, rot=(90, 0, 0))
                 w.quad((1.25, 1.65), (x, -W / 2 - 0.03, z + 0.02), "glass", rot=(90, 0, 0))
-                if storeys <= 4:
+                if storeys <= 2:
                     w.quad((0.08, 1.65), (x, -W / 2 - 0.035, z + 0.02), trim, rot=(90, 0, 0))
                 w.quad((1.65, 0.16), (x, -W / 2 - 0.04, z - 0.95), k.shade(trim, 0.85), rot=(90, 0, 0))
         b.add(w.verts, [f[0] for f in w.faces], "glass", m=m)
@@ -338,11 +339,45 @@ def building(storeys, wall, trim, style):
         b.box((1.2, 0.08, 2.2), (-2.4, -W / 2 - 0.01, 1.4), "wood")
         for x in (-0.2, 1.5, 3.2):
             b.box((0.12, 0.08, 2.3), (x, -W / 2 - 0.04, 1.4), trim)
+    elif style == "police":
+        # the station: double doors up two steps, a blue lamp, a navy sign band with the star,
+        # windows either side on the ground floor too
+        for i, d in enumerate((1.2, 0.8)):
+            b.box((3.2 + i * 0.0, d, 0.15), (0, -W / 2 - d / 2, 0.3 + i * 0.15), k.shade("pavement", 0.95 - i * 0.05))
+        b.box((2.2, 0.1, 2.4), (0, -W / 2 - 0.02, 1.65), "police_blue")
+        b.box((0.06, 0.12, 2.4), (0, -W / 2 - 0.04, 1.65), "police_navy")
+        b.box((2.8, 0.5, 0.14), (0, -W / 2 - 0.25, 3.0), "police_navy")
+        b.box((W + 0.1, 0.1, 0.8), (0, -W / 2 - 0.05, 3.55), "police_navy")
+        b.poly(_star(0.32, 0.14), 0.06, (-2.6, -W / 2 - 0.12, 3.55), "badge_yellow", rot=(90, 0, 0))
+        b.poly(_star(0.32, 0.14), 0.06, (2.6, -W / 2 - 0.12, 3.55), "badge_yellow", rot=(90, 0, 0))
+        b.box((3.4, 0.04, 0.3), (0, -W / 2 - 0.12, 3.55), "white")
+        b.box((0.3, 0.3, 0.45), (0, -W / 2 - 0.45, 3.3), "siren_blue", material="glow")
+        b.box((0.36, 0.36, 0.06), (0, -W / 2 - 0.45, 3.56), "police_navy")
+        for x in (-2.6, 2.6):
+            b.quad((1.5, 1.9), (x, -W / 2 - 0.02, 1.7), trim, rot=(90, 0, 0))
+            b.quad((1.25, 1.65), (x, -W / 2 - 0.03, 1.72), "glass", rot=(90, 0, 0))
+        # a flagpole on the roof
+        b.cyl(0.05, 3.0, (2.8, -2.8, H + 1.5), "steel", seg=6)
+        b.box((1.0, 0.03, 0.6), (3.3, -2.8, H + 2.7), "police_blue")
+        b.poly(_star(0.16, 0.07), 0.04, (3.3, -2.8, H + 2.7), "badge_yellow", rot=(90, 0, 0))
     else:
         b.box((1.3, 0.1, 2.3), (0, -W / 2 - 0.02, 1.45), "police_navy" if style == "house" else "wood")
         b.box((1.6, 0.4, 0.1), (0, -W / 2 - 0.2, 2.7), trim)
         b.box((0.1, 0.04, 0.1), (0.45, -W / 2 - 0.08, 1.4), "badge_yellow")
+    if style == "flats":
+        # a balcony in the middle of the front on the upper floors (every other one on towers)
+        for st in range(1, storeys):
+            if storeys > 4 and st % 2 == 0:
+                continue
+            z = st * 3.0 + 0.75
+            b.box((1.9, 0.9, 0.12), (0, -W / 2 - 0.45, z), k.shade(wall, 0.85))
+            b.box((1.9, 0.06, 0.7), (0, -W / 2 - 0.87, z + 0.41), trim)
     return b
+
+
+def _star(r1, r2):
+    return [((r1 if i % 2 == 0 else r2) * math.cos(math.pi / 2 + i * math.pi / 5),
+             (r1 if i % 2 == 0 else r2) * math.sin(math.pi / 2 + i * math.pi / 5)) for i in range(10)]
 
 
 def tree_round(seed=1):
