@@ -10,6 +10,10 @@
 #include "game/modes/wallDetcZ.h"
 #include "game/modes/uiAdditionalBmx.h"
 
+#include "game/frontend/gameModes.h"
+#include "game/modes/smashTarget.h"
+#include "game/modes/yardPickups.h"
+
 #include "engine/core/TypeRegistry.h"
 
 namespace game {
@@ -24,6 +28,9 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<wallDetcZ>("wallDetcZ");
     types.add<RearLookAt>("RearLookAt");
     types.add<CarCameraConfig>("CarCameraConfig");
+    types.add<smashTarget>("smashTarget");
+    types.add<yardPickups>("yardPickups");
+    gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1});
 }
 
 } // namespace game
