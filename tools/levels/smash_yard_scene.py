@@ -98,7 +98,7 @@ def pickup(name, kind_model, item_type):
     if item_type:
         comps.append({"type": "item_t", "item_type_number": item_type})
     return obj(name, (0, 1, 0), active=False, tag="coin", layer=PICKUP_LAYER, components=comps,
-               children=[model("Model", kind_model, (0, -0.4, 0), scale=[1.6, 1.6, 1.6])])
+               children=[model("Model", kind_model, (0, -0.4, 0), scale=[1.25, 1.25, 1.25])])
 
 
 def pool():
