@@ -44,10 +44,12 @@ int canvasOrder(const engine::GameObject& go) {
 // Under a panel that spans its whole canvas: a full-screen ad or alert, not a banner or an icon that
 // shares the screen with the menu.
 bool onFullScreenPanel(const engine::Button& b, const engine::Canvas& canvas) {
-    for (const engine::Transform* t = b.transform().parent(); t && t != &canvas.transform(); t = t->parent()) {
+    const engine::Transform* top = &canvas.transform();
+    for (const engine::Transform* t = b.transform().parent(); t && t != top; t = t->parent()) {
         const auto* rect = t->gameObject().getComponent<engine::RectTransform>();
-        if (rect && rect->anchorMin() == engine::Vector2(0, 0) && rect->anchorMax() == engine::Vector2(1, 1) &&
-            rect->sizeDelta().x >= 0 && rect->sizeDelta().y >= 0) {
+        const bool stretched =
+            rect && rect->anchorMin() == engine::Vector2(0, 0) && rect->anchorMax() == engine::Vector2(1, 1);
+        if (stretched && rect->sizeDelta().x >= 0 && rect->sizeDelta().y >= 0) {
             return true;
         }
     }

@@ -1,10 +1,13 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/JsonReader.h"
 #include "tools/devserver/DevServer.h"
+#include "engine/render/Texture.h"
+#include "game/crosspromo/CrossPromotionServerController.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,7 +161,18 @@ TEST(DevServer, SampleSiteAnswersAsTheGameExpects) {
                                  "/CrossPromotion/Banner/%.jpg"}) {
             std::string path = kind;
             path.replace(path.find('%'), 1, package);
-            EXPECT_EQ(client.get(run.url(path + "?random=7")).status, 200) << path;
+            const auto picture = client.get(run.url(path + "?random=7"));
+            EXPECT_EQ(picture.status, 200) << path;
+            // Within the game's limits for that kind, and decodable as what its header says.
+            using C = game::CrossPromotionServerController;
+            const C::PictureKind& limits = path.find("Icons") != std::string::npos   ? C::IconKind
+                                           : path.find("Banner") != std::string::npos ? C::BannerKind
+                                                                                      : C::InterstitialKind;
+            EXPECT_LE(picture.body.size(), limits.maxBytes) << path;
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.body.data());
+            EXPECT_NO_THROW(engine::Texture::decode(std::span(bytes, picture.body.size()), package, path,
+                                                    limits.maxPixels))
+                << path;
         }
     }
 }

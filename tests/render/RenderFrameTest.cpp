@@ -19,7 +19,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -249,6 +251,32 @@ TEST(RenderSandbox, FilledImagesCoverTheirFillAmountOfTheRectangle) {
     const Frame f = s.frame();
     EXPECT_GT(static_cast<float>(f.count(left, isFill)) / inner(left), 0.9f);
     EXPECT_LT(static_cast<float>(f.count(right, isFill)) / inner(right), 0.1f);
+}
+
+TEST(RenderSandbox, ImagesDrawSpritesMadeFromPixelsAndLetThemGo) {
+    Sandbox s(true);
+    s.frames(1);
+    auto* image = engine::GameObject::find("HUD/Stamina/Fill")->getComponent<engine::Image>();
+    const engine::Rect box = s.rectOf("HUD/Stamina/Fill");
+    // A downloaded picture: left column red, right column blue.
+    std::vector<std::uint8_t> px = {255, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255};
+    auto texture = std::make_shared<engine::Texture>("Promo", 2, 2, std::move(px));
+    const std::weak_ptr<const engine::Texture> watch = texture;
+    image->setSprite(std::make_shared<engine::Sprite>("Promo", 2, 2, std::move(texture)));
+    image->setColor(engine::Color(1, 1, 1, 1));
+    image->setImageType(engine::ImageType::Simple);
+    s.frames(1);
+    const Frame f = s.frame();
+    const auto red = [](Pixel p) { return p.r > 200 && p.b < 60; };
+    const auto blue = [](Pixel p) { return p.b > 200 && p.r < 60; };
+    const engine::Rect left(box.x, box.y, box.width / 4, box.height);
+    const engine::Rect right(box.x + box.width * 3 / 4, box.y, box.width / 4, box.height);
+    EXPECT_GT(f.count(left, red), f.count(left, blue) * 4) << "the sprite's own pixels are drawn";
+    EXPECT_GT(f.count(right, blue), f.count(right, red) * 4);
+    EXPECT_EQ(watch.use_count(), 2); // the sprite and the renderer hold it
+    image->setSprite(nullptr);
+    s.frames(2);
+    EXPECT_TRUE(watch.expired()) << "the renderer let go of a picture nothing shows";
 }
 
 TEST(RenderSandbox, MinimapShowsTheTopDownViewWithTheCharactersMarkerInTheMiddle) {

@@ -56,7 +56,11 @@ def build_mesh(v):
         b.box((0.07, 0.02, 0.02), (s * 0.065, -0.146, 1.69), v["hair"] if v["style"] != "bald_ring" else "hair_grey", "head")
         b.box((0.04, 0.06, 0.07), (s * 0.155, 0, 1.61), skin, "head")  # ears
     b.box((0.05, 0.04, 0.06), (0, -0.16, 1.6), k.shade(skin, 0.9), "head")
-    b.box((0.08, 0.015, 0.018), (0, -0.147, 1.545), k.shade(skin, 0.7), "head")
+    # a small smile: the line and two corners turned up; a glint in each eye
+    b.box((0.07, 0.015, 0.018), (0, -0.147, 1.545), k.shade(skin, 0.55), "head")
+    for s in (1, -1):
+        b.box((0.02, 0.015, 0.018), (s * 0.043, -0.147, 1.553), k.shade(skin, 0.55), "head")
+        b.box((0.015, 0.01, 0.015), (s * 0.065 + 0.012, -0.157, 1.655), "eye_white", "head")
     hair(b, v)
     # arms: sleeves in the top's colour (short sleeves show skin below)
     for s, x in (("l", 1), ("r", -1)):

@@ -249,7 +249,8 @@ void DevServer::handle(const httplib::Request& req, httplib::Response& res) {
         }
         case Fault::Body::WrongFormat: {
             const std::string whole = body.value_or(std::string(garbage));
-            res.set_content((isPng(file) ? jpegHeader(128, 128) : pngHeader(640, 360)) + whole, contentType(file));
+            const std::string header = isPng(file) ? jpegHeader(128, 128) : pngHeader(640, 360);
+            res.set_content(header + whole, contentType(file));
             break;
         }
         case Fault::Body::Drop:

@@ -31,7 +31,8 @@ Fault::Body parseBody(std::string_view name, const std::string& where) {
         }
     }
     throw std::invalid_argument(where + ": unknown body \"" + std::string(name) +
-                                "\" (normal, garbage, truncated, oversize, drop, empty, hugepixels, wrongformat)");
+                                "\" (normal, garbage, truncated, oversize, drop, empty, hugepixels, "
+                                "wrongformat)");
 }
 
 int parseStatus(double value, const std::string& where) {
@@ -122,8 +123,8 @@ Fault FaultPlan::parseFault(std::string_view text) {
             fault.body = parseBody(key, where);
         } else {
             throw std::invalid_argument(where + ": unknown item \"" + std::string(item) +
-                                        "\" (status:N, delay:S, garbage, truncated, oversize[:BYTES], drop, empty, hugepixels, "
-                                        "wrongformat)");
+                                        "\" (status:N, delay:S, garbage, truncated, oversize[:BYTES], drop, "
+                                        "empty, hugepixels, wrongformat)");
         }
     }
     return fault;

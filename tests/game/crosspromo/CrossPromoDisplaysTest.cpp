@@ -10,11 +10,11 @@
 #include "game/frontend/menuNavigation.h"
 
 #include "engine/core/Time.h"
-#include "engine/ui/Canvas.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
