@@ -80,13 +80,14 @@ TEST(UiArt, SlicedPicturesHaveSaneBordersAndShapes) {
             }
         }
     }
-    EXPECT_GE(sliced, 16) << "four panels and four buttons in three states";
+    EXPECT_GE(sliced, 20) << "four panels, four buttons in three states, a bar frame and three fills";
 }
 
 TEST(UiArt, IconsAreSquareAndDrawn) {
     const std::set<std::string> need = {"coin", "lock", "star", "pause", "play", "settings", "music_on", "music_off",
                                         "sound_on", "sound_off", "video", "close", "arrow_left", "arrow_right",
-                                        "arrow_up", "arrow_down", "health", "time"};
+                                        "arrow_up", "arrow_down", "health", "time", "home", "retry", "check",
+                                        "shop", "paw", "trophy", "gift", "info"};
     for (const auto& n : need) {
         SCOPED_TRACE(n);
         Surface img(kUi / ("icon_" + n + ".svg"));

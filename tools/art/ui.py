@@ -260,15 +260,89 @@ def _time():
             '  <circle cx="32" cy="33" r="3" fill="%s"/>\n' % (NAVY, NAVY, NAVY, RED))
 
 
+@icon("home")
+def _home():
+    return glyph("M32 8 L58 30 H50 V54 H38 V40 H26 V54 H14 V30 H6 Z")
+
+
+@icon("retry")
+def _retry():
+    return stroke_glyph("M47 22 A18 18 0 1 0 50 38", width=7) + glyph("M40 10 L54 22 L38 28 Z")
+
+
+@icon("check")
+def _check():
+    return stroke_glyph("M14 33 L27 46 L51 18", width=9, color=GREEN, outline="#237238")
+
+
+@icon("shop")
+def _shop():
+    return (glyph("M6 12 H14 L20 40 H50 L56 20 H17") +
+            '  <circle cx="24" cy="50" r="5" fill="%s" stroke="%s" stroke-width="3"/>\n'
+            '  <circle cx="46" cy="50" r="5" fill="%s" stroke="%s" stroke-width="3"/>\n'
+            % (WHITE, NAVY, WHITE, NAVY))
+
+
+@icon("paw")
+def _paw():
+    out = '  <ellipse cx="32" cy="42" rx="14" ry="12" fill="%s" stroke="%s" stroke-width="4"/>\n' % (WHITE, NAVY)
+    for cx, cy in ((14, 26), (25, 15), (39, 15), (50, 26)):
+        out += '  <ellipse cx="%d" cy="%d" rx="6" ry="7" fill="%s" stroke="%s" stroke-width="4"/>\n' % (cx, cy, WHITE, NAVY)
+    return out
+
+
+@icon("trophy")
+def _trophy():
+    cup = "M18 8 H46 V22 A14 14 0 0 1 18 22 Z"
+    return (stroke_glyph("M18 14 H10 A8 8 0 0 0 20 30 M46 14 H54 A8 8 0 0 1 44 30", width=4, color=YELLOW, outline="#9E7812") +
+            '  <path d="%s" fill="%s" stroke="#9E7812" stroke-width="4" stroke-linejoin="round"/>\n'
+            '  <rect x="28" y="35" width="8" height="10" fill="%s" stroke="#9E7812" stroke-width="3"/>\n'
+            '  <rect x="18" y="45" width="28" height="10" rx="3" fill="%s" stroke="#9E7812" stroke-width="3"/>\n'
+            '  <path d="%s" fill="#F8DA72"/>\n' % (cup, YELLOW, YELLOW, BLUE, star_path(32, 18, 7, 3)))
+
+
+@icon("gift")
+def _gift():
+    return ('  <rect x="10" y="26" width="44" height="30" rx="4" fill="%s" stroke="#A93522" stroke-width="4"/>\n'
+            '  <rect x="7" y="18" width="50" height="11" rx="3" fill="%s" stroke="#A93522" stroke-width="4"/>\n'
+            '  <rect x="28" y="18" width="8" height="38" fill="%s"/>\n'
+            '  <path d="M32 18 C22 4 12 10 20 18 Z M32 18 C42 4 52 10 44 18 Z" fill="%s" stroke="#C99A1E" stroke-width="3"/>\n'
+            % (RED, RED, YELLOW, YELLOW))
+
+
+@icon("info")
+def _info():
+    return ('  <circle cx="32" cy="32" r="26" fill="%s" stroke="%s" stroke-width="4"/>\n'
+            '  <circle cx="32" cy="19" r="4.5" fill="%s"/>\n'
+            '  <rect x="28" y="27" width="8" height="22" rx="3" fill="%s"/>\n' % (BLUE, NAVY, WHITE, WHITE))
+
+
+def bar(kind):
+    """HUD bars (health, defusal, timer): a navy frame and fills in three colours, all sliced so
+    they stretch along X; the fill is drawn over the frame's inside, cut to the progress."""
+    W, H = 64, 30
+    if kind == "frame":
+        body = ('  <rect x="0" y="1" width="64" height="28" rx="10" fill="#000000" fill-opacity="0.2"/>\n'
+                '  <rect x="0" y="0" width="64" height="28" rx="10" fill="%s"/>\n'
+                '  <rect x="3" y="3" width="58" height="22" rx="8" fill="#0A1D3E"/>\n' % NAVY)
+    else:
+        fill, line, dark, light = TONES[kind]
+        body = ('  <rect x="3" y="3" width="58" height="22" rx="8" fill="%s"/>\n'
+                '  <rect x="9" y="5" width="46" height="4" rx="2" fill="%s" fill-opacity="0.7"/>\n' % (fill, light))
+    write("bar_" + kind, svg(W, H, body), {"width": W, "height": H, "border": {"left": 12, "top": 11, "right": 12, "bottom": 13}})
+
+
 def main():
     for tone in ("navy", "green", "red", "yellow"):
         panel(tone)
     for tone in ("blue", "green", "yellow", "red"):
         for state in ("normal", "pressed", "disabled"):
             button(tone, state)
+    for kind in ("frame", "green", "red", "yellow"):
+        bar(kind)
     for name, f in ICONS.items():
         write("icon_" + name, svg(64, 64, f()))
-    print("ui: wrote %d pictures to %s" % (4 + 12 + len(ICONS), os.path.normpath(OUT)))
+    print("ui: wrote %d pictures to %s" % (4 + 12 + 4 + len(ICONS), os.path.normpath(OUT)))
 
 
 main()
