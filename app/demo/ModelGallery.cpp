@@ -13,6 +13,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -41,13 +42,22 @@ void ModelGallery::readEntries() {
             for (std::size_t i = 0; i < n; ++i) {
                 const engine::DataReader e = list.at(i);
                 const std::string name = e.requiredString("name");
-                entries_.push_back({name, e.string("label", name)});
+                entries_.push_back({name, e.string("label", name), e.string("kind", "")});
             }
         }
     } catch (const engine::LoadError& e) {
         engine::Log::error("model gallery: {}", e.what());
         entries_.clear();
     }
+    // Characters first, then vehicles, props, buildings and tiles; catalogue order within a kind.
+    static const std::vector<std::string> order = {"dog",  "person", "car",      "bike",
+                                                   "tank", "prop",   "building", "tile"};
+    const auto rank = [](const std::string& kind) {
+        const auto it = std::find(order.begin(), order.end(), kind);
+        return static_cast<int>(it - order.begin());
+    };
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [&](const Entry& a, const Entry& b) { return rank(a.kind) < rank(b.kind); });
     // Files the catalogue does not list are shown too, by their file name.
     std::vector<std::string> files;
     for (const auto& f : fs::directory_iterator(dir, ec)) {
@@ -58,7 +68,7 @@ void ModelGallery::readEntries() {
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) {
         if (std::none_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == f; })) {
-            entries_.push_back({f, f});
+            entries_.push_back({f, f, ""});
         }
     }
 }
@@ -177,7 +187,14 @@ void ModelGallery::showPage(int page) {
             prt.setPivot({0.5f, 1});
             prt.setSizeDelta({0, 34});
             auto& back = plate.addComponent<engine::Image>();
-            back.setColor(engine::Color(0.06f, 0.16f, 0.34f, 0.85f));
+            // The UI art's navy panel when there is one, else a plain navy plate.
+            auto panel = engine::Engine::current().assets().get<engine::Sprite>("panel_navy");
+            if (panel && !panel->border().empty()) {
+                back.setSprite(panel);
+                back.setImageType(engine::ImageType::Sliced);
+            } else {
+                back.setColor(engine::Color(0.06f, 0.16f, 0.34f, 0.85f));
+            }
             back.setRaycastTarget(false);
             engine::GameObject& label = engine::GameObject::create("Label " + entry.name);
             auto& rt = label.addComponent<engine::RectTransform>();

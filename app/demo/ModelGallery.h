@@ -58,6 +58,7 @@ public:
     struct Entry {
         std::string name;
         std::string label;
+        std::string kind;
     };
     const std::vector<Entry>& entries() const { return entries_; }
     int pageCount() const;

@@ -19,12 +19,15 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +215,62 @@ TEST(ModelDraw, TheGalleryDrawsEveryModelAboveItsLabel) {
     for (const std::string& name : files) {
         EXPECT_TRUE(labelled.contains(name)) << name << " is not in the gallery";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The UI art: an SVG panel drawn nine-sliced keeps its rounded corners at their size whatever the
+// rectangle, and a SpriteSwap button shows the pressed picture while held.
+TEST(UiArtDraw, SlicedPanelsKeepTheirCornersAndButtonsSwapTheirPictures) {
+    const fs::path dir = scratch("ui");
+    fs::create_directories(dir / "scenes");
+    fs::create_symlink(fs::path(K9_CONTENT_DIR) / "ui", dir / "ui");
+    std::ofstream(dir / "scenes" / "05-ui.json") << R"({"objects": [
+        {"name": "Camera", "tag": "MainCamera",
+         "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": "#ffffff"}]},
+        {"name": "UI", "components": [{"type": "RectTransform"},
+          {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720]}],
+         "children": [
+          {"name": "Wide", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1],
+             "pivot": [0, 1], "anchoredPosition": [40, -40], "sizeDelta": [600, 160]},
+             {"type": "Image", "sprite": "panel_navy", "imageType": "Sliced"}]},
+          {"name": "Tall", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1],
+             "pivot": [0, 1], "anchoredPosition": [900, -40], "sizeDelta": [160, 600]},
+             {"type": "Image", "sprite": "panel_navy", "imageType": "Sliced"}]},
+          {"name": "Button", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1],
+             "pivot": [0, 1], "anchoredPosition": [40, -400], "sizeDelta": [300, 56]},
+             {"type": "Image", "sprite": "button_blue_normal", "imageType": "Sliced"},
+             {"type": "Button", "transition": "SpriteSwap",
+              "spriteState": {"pressedSprite": "button_blue_pressed", "disabledSprite": "button_blue_disabled"}}]}
+         ]}]})";
+    Drawn d(dir, 5, 1280, 720);
+    d.frames(2);
+    const Frame f = d.frame();
+    const auto isNavy = [](const std::uint8_t* p) { return p[2] > p[0] + 40 && p[0] < 60; };
+    const auto isWhite = [](const std::uint8_t* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; };
+    // Both panels: the outer corner pixel is the background (a rounded corner), the middle is navy, and
+    // the corner's curve is the same size on the wide and the tall one (not stretched).
+    for (const auto [x, y, w, h] :
+         {std::array<int, 4>{40, 40, 600, 160}, std::array<int, 4>{900, 40, 160, 600}}) {
+        EXPECT_TRUE(isWhite(f.at(x + 1, y + 1))) << x;
+        EXPECT_TRUE(isNavy(f.at(x + w / 2, y + h / 2))) << x;
+        EXPECT_TRUE(isNavy(f.at(x + 12, y + h / 2))) << x; // the edge, inside the outline
+        EXPECT_TRUE(isNavy(f.at(x + 14, y + 14))) << x;    // inside the corner's curve
+    }
+    // The button: pressed, it shows the pressed picture; released, the normal one again.
+    auto* image = GameObject::find("UI/Button")->getComponent<engine::Image>();
+    EXPECT_EQ(image->activeSprite()->name(), "button_blue_normal");
+    engine::UiSystem::current()->pointerDown(0, 190, 428);
+    d.frames(1);
+    EXPECT_EQ(image->activeSprite()->name(), "button_blue_pressed");
+    engine::UiSystem::current()->pointerUp(0, 190, 428);
+    d.frames(1);
+    EXPECT_EQ(image->activeSprite()->name(), "button_blue_normal");
+    GameObject::find("UI/Button")->getComponent<engine::Button>()->setInteractable(false);
+    d.frames(1);
+    EXPECT_EQ(image->activeSprite()->name(), "button_blue_disabled");
 }
 
 } // namespace
