@@ -209,7 +209,12 @@ TEST(RealWindow, OpensWithTitleAndIconRelaysOutOnResizeTogglesFullscreenAndClose
     const auto log = dir / "game.log";
     const auto pictures = dir / "pictures";
     const pid_t game = start({K9_PROGRAM, "--scene", "91", "--seed", "5", "--data-dir", (dir / "player").string()},
-                             {"DISPLAY=" + display.name(), "XDG_PICTURES_DIR=" + pictures.string()}, log);
+                             {"DISPLAY=" + display.name(), "XDG_PICTURES_DIR=" + pictures.string(),
+                              // Under the sanitizers: the X11 path's system libraries (D-Bus, the GL
+                              // driver loaded and unloaded at run time) keep small allocations to the
+                              // end; the game's own code is leak-checked by the headless and offscreen runs.
+                              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"},
+                             log);
     const auto logged = [&log](const std::string& text) { return readFile(log).find(text) != std::string::npos; };
 
     Window w = 0;

@@ -49,6 +49,19 @@ def obj(name, position=None, rotation=None, scale=None, components=None, childre
     return o
 
 
+def model(name, prefab, position=None, rotation=None, scale=None, **extra):
+    """An instance of a model of data/models (see docs/art.md)."""
+    o = {"prefab": prefab, "name": name}
+    if position is not None:
+        o["position"] = [round(v, 3) for v in position]
+    if rotation is not None:
+        o["rotation"] = rotation
+    if scale is not None:
+        o["scale"] = scale
+    o.update(extra)
+    return o
+
+
 def mesh(kind, color, shadows=True):
     m = {"type": "MeshRenderer", "mesh": kind, "color": color}
     if not shadows:
@@ -186,27 +199,25 @@ def building(name, x0, z0, x1, z1, storeys, wall, roof, door_side):
 
 
 def tree(name, x, z, size=1.0):
-    return obj(name, (x, 0, z), children=[
-        obj("Trunk", (0, 1.0 * size, 0), None, (0.35 * size, 1.0 * size, 0.35 * size),
-            [mesh("Cylinder", TRUNK), {"type": "CapsuleCollider", "radius": 0.5, "height": 2}]),
-        obj("Crown", (0, 2.8 * size, 0), None, (2.4 * size, 2.2 * size, 2.4 * size), [mesh("Sphere", TREE)]),
+    return obj(name, (x, CURB, z), children=[
+        obj("Trunk", (0, 1.0, 0), None, None, [{"type": "CapsuleCollider", "radius": 0.2 * size, "height": 2}]),
+        model("Model", "tree_round", scale=[size, size, size]),
     ])
 
 
 def lamp(name, x, z, y=CURB):
-    return obj(name, (x, y, z), children=[
-        obj("Post", (0, 2.0, 0), None, (0.14, 2.0, 0.14),
-            [mesh("Cylinder", "#2E3138"), {"type": "CapsuleCollider", "radius": 0.5, "height": 2}]),
-        obj("Light", (0, 4.1, 0), None, (0.45, 0.3, 0.45), [mesh("Sphere", "#FFF1D6", False)]),
+    # The lamp model leans its head toward +z; the heads hang over the road.
+    yaw = 90 if x < 0 else -90
+    return obj(name, (x, y, z), [0, yaw, 0], children=[
+        obj("Post", (0, 2.0, 0), None, None, [{"type": "CapsuleCollider", "radius": 0.08, "height": 4}]),
+        model("Model", "lamp"),
     ])
 
 
 def bench(name, x, z, yaw):
-    return obj(name, (x, 0, z), [0, yaw, 0], children=[
-        box("Seat", (0, 0.45, 0), (1.8, 0.1, 0.5), TRUNK),
-        box("Back", (0, 0.8, -0.22), (1.8, 0.5, 0.08), TRUNK, solid=False),
-        box("LegL", (-0.75, 0.22, 0), (0.08, 0.44, 0.45), "#2E3138", solid=False),
-        box("LegR", (0.75, 0.22, 0), (0.08, 0.44, 0.45), "#2E3138", solid=False),
+    return obj(name, (x, CURB, z), [0, yaw, 0], children=[
+        obj("Seat", (0, 0.45, 0), None, None, [{"type": "BoxCollider", "size": [1.6, 0.9, 0.5]}]),
+        model("Model", "bench"),
     ])
 
 
@@ -248,8 +259,8 @@ def town():
 
     # Linden Park, north-east of the junction: grass, paths, trees, benches and a pond.
     park = [box("Grass", (36.75, CURB / 2, 62.5), (58.5, CURB, 31), GRASS, nav=WALKABLE),
-            box("Path", (14, CURB + 0.01, 62.5), (2.4, 0.02, 31), SANDSTONE, solid=False),
-            box("CrossPath", (36.75, CURB + 0.01, 56), (58.5, 0.02, 2.4), SANDSTONE, solid=False),
+            box("Path", (14, CURB + 0.01, 62.5), (2.4, 0.02, 31), "#CDBF98", solid=False),
+            box("CrossPath", (36.75, CURB + 0.01, 56), (58.5, 0.02, 2.4), "#CDBF98", solid=False),
             box("Hedge", (36.75, CURB + 0.5, 77.6), (58.5, 1.0, 0.8), TREE, nav=OBSTACLE)]
     for i, (x, z, s) in enumerate([(22, 48, 1.0), (30, 70, 1.2), (44, 47, 0.9), (56, 68, 1.1), (9, 74, 1.0),
                                    (60, 50, 1.0), (26, 62, 0.8)]):
@@ -312,15 +323,16 @@ def town():
         box("Sign", (0.4, 2.1, 1.9), (0.6, 0.6, 0.06), BADGE, solid=False),
     ]))
     for i, (x, z) in enumerate([(-6.1, 22), (6.1, -2), (6.1, 48), (-6.1, -26)]):
-        props.append(obj(f"Bin{i}", (x, CURB, z), None, None,
-                         children=[box("Body", (0, 0.45, 0), (0.5, 0.9, 0.5), "#2F6F3A")]))
+        props.append(obj(f"Bin{i}", (x, CURB, z), children=[
+            obj("Body", (0, 0.5, 0), None, None, [{"type": "BoxCollider", "size": [0.55, 1.0, 0.6]}]),
+            model("Model", "dustbin")]))
     ground.append(obj("Props", children=props))
     return obj("Town", children=ground)
 
 
 # The dog ------------------------------------------------------------------------------------------
 
-def dog(start):
+def dog(start, primitive=False):
     """A chunky low-poly police dog built from primitives, rigged by the joint names the dog clips
     animate (Body, Body/Head, Body/Head/Jaw, Body/LegFL ..., Body/Tail)."""
     def leg(name, x, z):
@@ -351,14 +363,16 @@ def dog(start):
         obj("Tail", (0, 0.1, -0.45), children=[
             obj("Brush", (0, 0.1, -0.1), [-50, 0, 0], (0.07, 0.18, 0.07), [mesh("Cylinder", DARK_FUR)])]),
     ])
-    model = obj("Model", (0, -0.05, 0), components=[{"type": "Animator", "controller": "PoliceDog"}],
-                children=[body])
-    aid_kit = lambda name, color: obj(name, (0, 0.62, 0.78), None, None, children=[
-        obj("Case", (0, 0, 0), None, (0.34, 0.24, 0.16), [mesh("Cube", color)]),
-        obj("CrossH", (0, 0, 0.085), None, (0.18, 0.05, 0.01), [mesh("Cube", "#FFFFFF", False)]),
-        obj("CrossV", (0, 0, 0.085), None, (0.05, 0.18, 0.01), [mesh("Cube", "#FFFFFF", False)]),
-        obj("Handle", (0, 0.14, 0), None, (0.14, 0.04, 0.04), [mesh("Cube", "#2E3138")]),
-    ], active=False)
+    # The dog model (data/models/dog.glb); its clips play from the Animator parameters the dog writes.
+    # The primitive dog above stays as the stand-in for content without models (see primitive_dog).
+    dog_model = {"prefab": "dog", "name": "Model", "position": [0, -0.05, 0],
+                 "components": [{"type": "Animator", "controller": "PoliceDogModel"}]}
+    if primitive:
+        dog_model = obj("Model", (0, -0.05, 0), components=[{"type": "Animator", "controller": "PoliceDog"}],
+                    children=[body])
+    # Carried by the handle in front of the muzzle.
+    aid_kit = lambda name, scale: obj(name, (0, 0.5, 0.86), active=False, children=[
+        model("Model", "first_aid", scale=[scale, scale, scale])])
     # A flat chevron over the dog's back, read from the camera above and behind.
     arrow = obj("Arrow", (0, 1.25, 0), active=False, children=[
         obj("Chevron", (0, 0, -0.35), None, (0.7, 0.3, 1.0), [mesh("SandboxWedge", BADGE, False)]),
@@ -374,12 +388,12 @@ def dog(start):
         {"type": "doghelthbar", "usehealth": True},
         {"type": "MapMarker", "color": BADGE, "size": 14, "rotateWithObject": True},
     ], children=[
-        model,
+        dog_model,
         obj("Mouth", (0, 0.62, 0.7), active=False, components=[
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.35},
             {"type": "dogMouthAttack"}]),
-        aid_kit("MouthBox", AID_GREEN),
-        aid_kit("MouthKit", "#E8E4DA"),
+        aid_kit("MouthBox", 0.8),
+        aid_kit("MouthKit", 0.7),
         arrow,
     ])
 
@@ -389,11 +403,9 @@ def dog(start):
 def bomb():
     return obj("Bomb", (0, 0, 0), children=[
         obj("Body", (0, 0, 0), components=[{"type": "MapMarker", "color": BOMB_RED, "size": 12}], children=[
-            box("Case", (0, 0.25, 0), (0.8, 0.5, 0.55), "#2E3138"),
-            obj("Tank", (-0.2, 0.62, 0), [0, 0, 90], (0.26, 0.3, 0.26), [mesh("Cylinder", BOMB_RED)]),
-            obj("Tank2", (0.2, 0.62, 0), [0, 0, 90], (0.26, 0.3, 0.26), [mesh("Cylinder", BOMB_RED)]),
-            obj("Timer", (0, 0.4, 0.29), None, (0.36, 0.18, 0.02), [mesh("Cube", "#FF3B2F", False)]),
-            obj("Wire", (0.15, 0.55, 0.2), [0, 0, 30], (0.03, 0.3, 0.03), [mesh("Cube", BADGE, False)]),
+            obj("Case", (0, 0.3, 0), None, None, [{"type": "BoxCollider", "size": [0.84, 0.6, 1.0]}]),
+            # Twice the prop's size, so it reads over the dog's back from the camera.
+            model("Model", "bomb", scale=[2, 2, 2]),
             obj("Trigger", (0, 1.0, 0), None, None, [
                 {"type": "BoxCollider", "isTrigger": True, "size": [3.2, 2.0, 3.2]},
                 {"type": "BombDiffuse", "timeLimit": 5, "bar_": "Canvas/HUD/BombBar/Back/Fill",
@@ -423,11 +435,8 @@ def missions():
             {"type": "aidBoxModule", "orignal": "Missions/SceneAidKit", "inMouthObject": "Dog/MouthBox",
              "button": "Canvas/HUD/PickUp", "buttonName": "pickUp"}]),
         # The scene's own kit, at the cafe door; levels may bring their own instead.
-        obj("SceneAidKit", (6.9, CURB, 1), active=False, components=[
-            {"type": "MapMarker", "color": AID_GREEN, "size": 10}], children=[
-            box("Case", (0, 0.2, 0), (0.6, 0.4, 0.3), AID_GREEN, solid=False),
-            obj("CrossH", (0, 0.2, 0.16), None, (0.3, 0.08, 0.01), [mesh("Cube", "#FFFFFF", False)]),
-            obj("CrossV", (0, 0.2, 0.16), None, (0.08, 0.3, 0.01), [mesh("Cube", "#FFFFFF", False)])]),
+        obj("SceneAidKit", (6.9, CURB, 1), [0, -90, 0], active=False, components=[
+            {"type": "MapMarker", "color": AID_GREEN, "size": 10}], children=[model("Model", "first_aid")]),
         obj("Effects", components=[{"type": "moduleAfterEffects", "SM": "SoundManager",
                                     "taskParticles": ["Missions/Effects/Sparkle"]}],
             children=[obj("Sparkle", components=[
@@ -452,7 +461,7 @@ def shot(target, offset=(7, 6, -8)):
 def cones(center):
     x, y, z = center
     return obj("Cones", children=[box(f"Cone{i}", (x + cx, y + 0.4, z + cz), (0.35, 0.8, 0.35), FIRE, solid=False)
-                                  for i, (cx, cz) in enumerate([(-3, -1.7), (3, -1.7), (-3, 2), (3, 2)])])
+                                  for i, (cx, cz) in enumerate([(-3.2, 0), (3.2, 0), (-3.2, 3), (3.2, 3)])])
 
 
 def bomb_level(start, yaw, spot, seconds, text):
@@ -469,18 +478,17 @@ def find_level(start, yaw, thing, text, look):
             "children": [look(thing), shot(thing)]}
 
 
-def injured(position, yaw, shirt):
+def injured(position, yaw, person):
+    """A person lying hurt on the ground (the people's "injured" clip)."""
     return obj("Injured", position, [0, yaw, 0], components=[{"type": "MapMarker", "color": BOMB_RED, "size": 12}],
-               children=[obj("Body", (0, 0.2, 0), [0, 0, 90], (0.4, 0.8, 0.35), [mesh("Capsule", shirt)]),
-                         obj("Head", (0, 0.2, 0.95), None, (0.28, 0.28, 0.28), [mesh("Sphere", "#E0B48C")]),
-                         obj("Legs", (0, 0.15, -0.95), None, (0.3, 0.2, 0.9), [mesh("Cube", "#2E3138")])])
+               children=[model("Person", person, set={"Animation": {"clip": f"{person}/injured",
+                                                                    "playAutomatically": True}})])
 
 
 def aid_kit(position, active=False):
-    return obj("AidKit", position, active=active, components=[{"type": "MapMarker", "color": AID_GREEN, "size": 10}],
-               children=[box("Case", (0, 0.2, 0), (0.6, 0.4, 0.3), "#E8E4DA", solid=False),
-                         obj("CrossH", (0, 0.2, 0.16), None, (0.3, 0.08, 0.01), [mesh("Cube", AID_GREEN, False)]),
-                         obj("CrossV", (0, 0.2, 0.16), None, (0.08, 0.3, 0.01), [mesh("Cube", AID_GREEN, False)])])
+    return obj("AidKit", position, [0, 90, 0], active=active,
+               components=[{"type": "MapMarker", "color": AID_GREEN, "size": 10}],
+               children=[model("Model", "first_aid")])
 
 
 def ball(position):
@@ -504,8 +512,7 @@ LEVELS = [
                  "optCutCam": "Levels/Level1/ShotPose", "useTime": True, "time": 60},
         "children": [obj("BombSpot", (-1.5, 0, 18)),
                      obj("ShotPose", (6, 6, 9), [28, -35, 0]),
-                     obj("Cones", children=[box(f"Cone{i}", (x, 0.4, z), (0.35, 0.8, 0.35), FIRE, solid=False)
-                                            for i, (x, z) in enumerate([(-4.5, 16.5), (1.5, 16.5), (-4.5, 20), (1.5, 20)])])],
+                     cones((-1.5, 0, 18))],
     },
     {   # 2: the park keeper's radio in Linden Park, no time limit.
         "start": {"position": [14, 0.25, 49], "yaw": 0},
@@ -532,17 +539,7 @@ LEVELS = [
         "changeAidbox": True,
         "orignal": "Levels/Level3/AidKit",
         "DogmouthBox": "Dog/MouthKit",
-        "children": [obj("AidKit", (-5, CURB, -2), active=False, components=[
-                         {"type": "MapMarker", "color": AID_GREEN, "size": 10}], children=[
-                         box("Case", (0, 0.2, 0), (0.6, 0.4, 0.3), "#E8E4DA", solid=False),
-                         obj("CrossH", (0, 0.2, 0.16), None, (0.3, 0.08, 0.01), [mesh("Cube", AID_GREEN, False)]),
-                         obj("CrossV", (0, 0.2, 0.16), None, (0.08, 0.3, 0.01), [mesh("Cube", AID_GREEN, False)])]),
-                     obj("Injured", (-4.4, CURB, 31), [0, 90, 0], components=[
-                         {"type": "MapMarker", "color": BOMB_RED, "size": 12}], children=[
-                         obj("Body", (0, 0.2, 0), [0, 0, 90], (0.4, 0.8, 0.35), [mesh("Capsule", "#4C6E9E")]),
-                         obj("Head", (0, 0.2, 0.95), None, (0.28, 0.28, 0.28), [mesh("Sphere", "#E0B48C")]),
-                         obj("Legs", (0, 0.15, -0.95), None, (0.3, 0.2, 0.9), [mesh("Cube", "#2E3138")]),
-                         obj("Hat", (0, 0.35, 1.05), None, (0.3, 0.12, 0.3), [mesh("Cylinder", "#5B4634")])]),
+        "children": [aid_kit((-5, CURB, -2)), injured((-4.4, CURB, 31), 90, "citizen_a"),
                      obj("ShotPose", (2, 5, 24), [25, -40, 0])],
     },
 ]
@@ -558,7 +555,7 @@ LEVELS += [
                     "the cafe door and run it over to him. 90 seconds!",
      "data": {"currentType": "firstAid", "location": "Injured", "optCutCam": "ShotPose", "useTime": True,
               "time": 90},
-     "children": [injured((33, CURB, 62), 0, "#D64933"), shot((33, CURB, 62))]},
+     "children": [injured((33, CURB, 62), 0, "citizen_b"), shot((33, CURB, 62))]},
     bomb_level([-5, 0.25, 10], 0, (-30, CURB, 35.6), 50,
                "Someone has hidden a bomb at the bus shelter on Harbour Road. Run up Main Street, turn left at "
                "the crossing and defuse it. 50 seconds!"),
@@ -571,7 +568,7 @@ LEVELS += [
      "data": {"currentType": "firstAid", "location": "Injured", "optCutCam": "ShotPose", "useTime": True,
               "time": 80},
      "changeAidbox": True, "orignal": "AidKit", "DogmouthBox": "Dog/MouthKit",
-     "children": [aid_kit((-6.8, CURB, 61)), injured((-40, CURB, 47), 90, "#3DBB5B"), shot((-40, CURB, 47))]},
+     "children": [aid_kit((-6.8, CURB, 61)), injured((-40, CURB, 47), 90, "citizen_c"), shot((-40, CURB, 47))]},
     bomb_level([0, 0.1, 30], 180, (0, 0.05, -64), 40,
                "The last bomb is on the canal footbridge at the far end of Main Street. It is a long run: hold "
                "Shift to go faster. 40 seconds!"),
