@@ -304,11 +304,13 @@ TEST(AppRun, InterruptStopsTheLoopAndRestoresTheHandler) {
     options.frames = 300; // 10 s unless the signal ends it
     options.realtime = true;
     options.seed = 7;
+    // The launcher, which loads in milliseconds (the loading scene starts the SDK and its models).
+    options.scene = 89;
     options.contentDir = app::CommandLine::defaultContentDir();
     options.dataDir = scratchDataDir();
     std::ostringstream out;
     std::ostringstream err;
-    // Long after the handler is in place (loading scene 0 takes milliseconds).
+    // Long after the handler is in place.
     std::thread interrupter([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         std::raise(SIGINT);

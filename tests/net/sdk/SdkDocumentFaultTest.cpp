@@ -60,6 +60,16 @@ std::vector<Row> rows() {
          },
          Outcome::Server,
          {}},
+        // Line breaks and other control bytes of a body reach the log written out, never raw.
+        {"control bytes",
+         [](nettest::TestServer& s, const std::string& path, const std::string& good) {
+             const std::string text = "{\r\n\t\x1b[2K" + good.substr(1);
+             s.http().Get(path, [text](const httplib::Request&, httplib::Response& res) {
+                 res.set_content(text, "application/json");
+             });
+         },
+         Outcome::Unconfigured,
+         {": {\\r\\n\\t\\x1b[2K"}},
         {"404",
          body("no such file", 404),
          Outcome::BuiltIn,
