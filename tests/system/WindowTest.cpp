@@ -245,12 +245,11 @@ TEST(RealWindow, OpensWithTitleAndIconRelaysOutOnResizeTogglesFullscreenAndClose
     ASSERT_NE(pixels, nullptr) << shot;
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 800);
-    // Just inside the button's left end, 50 pixels above the bottom: the blue of the UI art's button
-    // (police blue, #1f4e9c).
+    // Just inside the button's left end, 50 pixels above the bottom: the button's police blue (#1f4e9c
+    // in the UI art), not the green ground it would leave there if it were placed from the centre.
     const unsigned char* p = pixels + (static_cast<std::size_t>(height - 50) * width + (width - 160)) * 3;
-    EXPECT_NEAR(p[0], 0x1f, 40);
-    EXPECT_NEAR(p[1], 0x4e, 40);
-    EXPECT_NEAR(p[2], 0x9c, 40);
+    EXPECT_TRUE(p[2] > 110 && p[2] > p[0] + 60 && p[2] > p[1] + 30)
+        << "rgb " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
     stbi_image_free(pixels);
 
     // F11 switches to fullscreen and back, and the choice is kept for the next start.
