@@ -193,6 +193,41 @@ TEST_F(DogTest, DeadStopsTheDogAndFailsTwoSecondsLaterWithTheContinueOffer) {
     EXPECT_TRUE(game::gameController::instance->watchVideo);
 }
 
+TEST_F(DogTest, AttacksAreLockedWhileOneIsPlayingAndTheKeyboardCounterCycles) {
+    engine::Animator& anim = animate(w, *dog);
+    auto& attack = dog->addComponent<game::animAttack>();
+    engine::GameObject& sphere = w.point("AttackSphere", {});
+    sphere.setActive(false);
+    attack.attackSphere = engine::Ref<engine::GameObject>(&sphere);
+    w.frames(2);
+
+    attack.buttonAttackKP();
+    EXPECT_EQ(attack.x, 6);
+    EXPECT_EQ(anim.getInteger("mAnim"), 6);
+    EXPECT_FALSE(attack.cannotAttack_sabar) << "variant 6 releases the lock at once";
+    w.frames(2);
+    ASSERT_FALSE(attack.attackLayerIdle()) << "the attack plays on layer 1";
+    EXPECT_FALSE(walk->enabled()) << "no walking during an attack";
+    attack.buttonAttack(2);
+    EXPECT_EQ(anim.getInteger("mAnim"), 6) << "refused while layer 1 is busy";
+    w.frames(12);
+    EXPECT_TRUE(sphere.activeSelf()) << "the attack sphere opens 0.35 s in";
+    w.until([&] { return attack.attackLayerIdle(); }, 3);
+    w.frames(1);
+    EXPECT_TRUE(walk->enabled());
+    attack.buttonAttackKP();
+    EXPECT_EQ(anim.getInteger("mAnim"), 5) << "accepted once layer 1 is back at none";
+
+    // The keyboard counter: 0, 1, 2, 3, 4, then 1 again, with no lock.
+    attack.index = 0;
+    std::vector<int> seen;
+    for (int i = 0; i < 6; ++i) {
+        attack.animFunc();
+        seen.push_back(anim.getInteger("mAnim"));
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 1}));
+}
+
 TEST(DogCamera, HoldingBackNeverSpinsTheDogOrTheCamera) {
     MissionWorld w;
     w.ground();
