@@ -3,6 +3,7 @@
 // below; the engine calls them in the order pinned in Engine.h. Components never call each other's
 // hooks.
 
+#include "engine/core/FieldLimits.h"
 #include "engine/core/Object.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Value.h"

@@ -3,7 +3,7 @@
 // once, in a static `describe` function:
 //
 //   template <class D> static void describe(D& d) {
-//       d.field("speed", &Dog::speed);
+//       d.field("speed", &Dog::speed, atLeast(0).in("m/s"));   // limits and unit: FieldLimits.h
 //       d.field("target", &Dog::target);
 //       d.method("Jump", &Dog::Jump);        // no argument
 //       d.method("damage", &Dog::damage);    // one int, float, bool, string or object argument
@@ -14,11 +14,15 @@
 // as field types) declare their fields the same way. A derived type calls Base::describe(d) first.
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/FieldLimits.h"
 #include "engine/core/Serialization.h"
 #include "engine/core/Value.h"
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -41,18 +45,69 @@ public:
     virtual void read(Owner& owner, const Json& value, ReadContext& ctx) const = 0;
     virtual Json write(const Owner& owner, const WriteContext& ctx) const = 0;
     virtual void copy(Owner& to, const Owner& from, const CopyContext& ctx) const = 0;
+    // The accepted range and the unit; none unless `describe` gave them.
+    const FieldLimits& limits() const { return limits_; }
+
+protected:
+    FieldLimits limits_;
 
 private:
     std::string name_;
 };
 
+namespace detail {
+
+// Types a range applies to: numbers, and Vector2 and Vector3 component by component.
+template <class T>
+concept Ranged = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_same_v<T, Vector2> ||
+                 std::is_same_v<T, Vector3>;
+
+// The first number of `v` outside the limits, if any.
+template <Ranged T>
+std::optional<double> outside(const T& v, const FieldLimits& limits) {
+    if constexpr (std::is_same_v<T, Vector3>) {
+        for (const float c : {v.x, v.y, v.z}) {
+            if (!limits.accepts(c)) {
+                return c;
+            }
+        }
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        for (const float c : {v.x, v.y}) {
+            if (!limits.accepts(c)) {
+                return c;
+            }
+        }
+        return std::nullopt;
+    } else {
+        const auto d = static_cast<double>(v);
+        return limits.accepts(d) ? std::nullopt : std::optional<double>(d);
+    }
+}
+
+} // namespace detail
+
 template <class Owner, class C, class T>
 class MemberField final : public FieldAccess<Owner> {
 public:
-    MemberField(std::string name, T C::*member) : FieldAccess<Owner>(std::move(name)), member_(member) {}
+    MemberField(std::string name, T C::*member, const FieldLimits& limits = {})
+        : FieldAccess<Owner>(std::move(name)), member_(member) {
+        if constexpr (!detail::Ranged<T>) {
+            if (limits.hasRange()) {
+                throw std::logic_error("field \"" + this->name() + "\": a range needs a number or a vector");
+            }
+        }
+        this->limits_ = limits;
+    }
     std::string typeName() const override { return FieldCodec<T>::typeName(); }
     void read(Owner& owner, const Json& value, ReadContext& ctx) const override {
-        FieldCodec<T>::read(self(owner).*member_, value, ctx);
+        T& field = self(owner).*member_;
+        FieldCodec<T>::read(field, value, ctx);
+        if constexpr (detail::Ranged<T>) {
+            if (const auto bad = detail::outside(field, this->limits_)) {
+                ctx.fail(fmt::format("{} is out of range ({})", *bad, this->limits_.text()));
+            }
+        }
     }
     Json write(const Owner& owner, const WriteContext& ctx) const override {
         return FieldCodec<T>::write(self(owner).*member_, ctx);
@@ -137,6 +192,13 @@ public:
     requires std::is_base_of_v<B, C> Describe& field(std::string name, T B::*member) {
         fields_.push_back(
             std::make_unique<MemberField<Owner, C, T>>(std::move(name), static_cast<T C::*>(member)));
+        return *this;
+    }
+    // With the values the field accepts and its unit: a value outside is a load error.
+    template <class T, class B>
+    requires std::is_base_of_v<B, C> Describe& field(std::string name, T B::*member, const FieldLimits& limits) {
+        fields_.push_back(std::make_unique<MemberField<Owner, C, T>>(std::move(name),
+                                                                     static_cast<T C::*>(member), limits));
         return *this;
     }
 

@@ -10,10 +10,6 @@
 // on the navigation mesh"), change nothing and getters return defaults. Plain settings can be set
 // at any time. Disabling or deactivating removes the agent from the mesh and drops its path;
 // re-enabling places it at the nearest mesh point with no path.
-//
-// Scene data fields: "speed" (m/s, >= 0), "acceleration" (m/s², > 0), "angularSpeed" (degrees/s,
-// >= 0), "stoppingDistance" (m, >= 0), "updatePosition", "updateRotation", "updateUpAxis" (bool,
-// all true by default).
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -73,10 +69,10 @@ public:
 
     template <class D>
     static void describe(D& d) {
-        d.field("speed", &NavMeshAgent::speed_);
-        d.field("acceleration", &NavMeshAgent::acceleration_);
-        d.field("angularSpeed", &NavMeshAgent::angularSpeed_);
-        d.field("stoppingDistance", &NavMeshAgent::stoppingDistance_);
+        d.field("speed", &NavMeshAgent::speed_, atLeast(0).in("m/s"));
+        d.field("acceleration", &NavMeshAgent::acceleration_, above(0).in("m/s²"));
+        d.field("angularSpeed", &NavMeshAgent::angularSpeed_, atLeast(0).in("degrees/s"));
+        d.field("stoppingDistance", &NavMeshAgent::stoppingDistance_, atLeast(0).in("m"));
         d.field("updatePosition", &NavMeshAgent::updatePosition_);
         d.field("updateRotation", &NavMeshAgent::updateRotation_);
         d.field("updateUpAxis", &NavMeshAgent::updateUpAxis_);

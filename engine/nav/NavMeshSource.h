@@ -10,9 +10,6 @@
 // Enabling, disabling or changing a source makes the mesh rebuild before its next use; the geometry
 // is read at that build, so moving a source or editing its colliders afterwards needs a changed
 // source (or NavigationSystem::markDirty) to show.
-//
-// Scene data fields: "kind" ("Walkable" or "Obstacle"), "size" (Vector3, local units, each > 0;
-// unused with fromColliders), "fromColliders" (bool, default false).
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
@@ -45,7 +42,8 @@ public:
     template <class D>
     static void describe(D& d) {
         d.field("kind", &NavMeshSource::kind_);
-        d.field("size", &NavMeshSource::size_);
+        // Unused with fromColliders.
+        d.field("size", &NavMeshSource::size_, above(0).in("local units"));
         d.field("fromColliders", &NavMeshSource::fromColliders_);
     }
 

@@ -4,11 +4,6 @@
 // triggers (it needs no Rigidbody); it produces no collision callbacks, only controller hits
 // (onControllerColliderHit on its own object, during the move call). Writing its transform's
 // position teleports it.
-//
-// Scene data fields (local units, scaled with the object): "center" (Vector3), "height" (float, full
-// height, at least 2 * radius), "radius" (float, > 0), "slopeLimit" (float degrees 0..90: steeper
-// surfaces are walls), "stepOffset" (float, >= 0), "skinWidth" (float, >= 0: surfaces this close
-// count as touched for the collision flags).
 
 #include "engine/physics/Collider.h"
 
@@ -53,12 +48,16 @@ public:
 
     template <class D>
     static void describe(D& d) {
-        d.field("center", &CharacterController::center_);
-        d.field("height", &CharacterController::height_);
-        d.field("radius", &CharacterController::radius_);
-        d.field("slopeLimit", &CharacterController::slopeLimit_);
-        d.field("stepOffset", &CharacterController::stepOffset_);
-        d.field("skinWidth", &CharacterController::skinWidth_);
+        // Sizes are in local units, scaled with the object.
+        d.field("center", &CharacterController::center_, unit("local units"));
+        // The full height, at least 2 * radius.
+        d.field("height", &CharacterController::height_, atLeast(0).in("local units"));
+        d.field("radius", &CharacterController::radius_, above(0).in("local units"));
+        // Steeper surfaces are walls.
+        d.field("slopeLimit", &CharacterController::slopeLimit_, between(0, 90).in("degrees"));
+        d.field("stepOffset", &CharacterController::stepOffset_, atLeast(0).in("local units"));
+        // Surfaces this close count as touched for the collision flags.
+        d.field("skinWidth", &CharacterController::skinWidth_, atLeast(0).in("local units"));
     }
 
 private:

@@ -2,8 +2,6 @@
 // Base of every collider kind. A collider takes part in physics while it is enabled and its object is
 // active in hierarchy; leaving (disable, deactivate, destroy) ends its contacts without exit
 // callbacks. Fields changed at run time through the setters take effect at the next step or query.
-//
-// Scene data fields: "isTrigger" (bool), "center" (Vector3, local units, scaled with the object).
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -57,7 +55,8 @@ public:
     template <class D>
     static void describe(D& d) {
         d.field("isTrigger", &Collider::isTrigger_);
-        d.field("center", &Collider::center_);
+        // Scaled with the object.
+        d.field("center", &Collider::center_, unit("local units"));
     }
 
 protected:

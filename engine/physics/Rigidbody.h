@@ -5,9 +5,6 @@
 // body. Adding, removing, disabling or reparenting such a collider, or deactivating its object,
 // rebuilds the compound. Velocities are in units per second (angular: radians per second), forces in
 // newtons.
-//
-// Scene data fields: "mass" (float kg, > 0), "drag", "angularDrag" (float, >= 0, per second),
-// "useGravity" (bool), "isKinematic" (bool), "constraints" (int, RigidbodyConstraints bits).
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -74,12 +71,12 @@ public:
 
     template <class D>
     static void describe(D& d) {
-        d.field("mass", &Rigidbody::mass_);
-        d.field("drag", &Rigidbody::drag_);
-        d.field("angularDrag", &Rigidbody::angularDrag_);
+        d.field("mass", &Rigidbody::mass_, above(0).in("kg"));
+        d.field("drag", &Rigidbody::drag_, atLeast(0).in("1/s"));
+        d.field("angularDrag", &Rigidbody::angularDrag_, atLeast(0).in("1/s"));
         d.field("useGravity", &Rigidbody::useGravity_);
         d.field("isKinematic", &Rigidbody::isKinematic_);
-        d.field("constraints", &Rigidbody::constraints_);
+        d.field("constraints", &Rigidbody::constraints_, unit("RigidbodyConstraints bits"));
     }
 
 protected:

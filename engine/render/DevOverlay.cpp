@@ -201,7 +201,7 @@ void DevOverlay::draw(Engine& engine, const Renderer::Stats& stats) {
     }
     ImGui::EndChild();
     if (GameObject* go = picked_.get()) {
-        const std::string dump = dumpObject(*go, false).dump(2);
+        const std::string dump = dumpObjectText(*go);
         ImGui::BeginChild("dump", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
         ImGui::TextUnformatted(dump.c_str(), dump.c_str() + dump.size());
         ImGui::EndChild();

@@ -6,10 +6,6 @@
 // car coasts to rest under its parking brake unless the player is given control.
 //
 // Units: speeds km/h, distances m, angles degrees.
-//
-// Scene data fields: "path" (WaypointPath), "currentWaypoint" (int), "targetSpeed", "cornerSpeed"
-// (speed for a 90 degree corner), "reachDistance", "sensorOffset", "sensorLength", "obstacleMask" (layer
-// mask, default none), "loop" (bool, default true).
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -39,12 +35,13 @@ public:
     template <class D>
     static void describe(D& d) {
         d.field("path", &AiCarController::path_);
-        d.field("currentWaypoint", &AiCarController::current_);
-        d.field("targetSpeed", &AiCarController::targetSpeed_);
-        d.field("cornerSpeed", &AiCarController::cornerSpeed_);
-        d.field("reachDistance", &AiCarController::reachDistance_);
-        d.field("sensorOffset", &AiCarController::sensorOffset_);
-        d.field("sensorLength", &AiCarController::sensorLength_);
+        d.field("currentWaypoint", &AiCarController::current_, unit("waypoint index"));
+        d.field("targetSpeed", &AiCarController::targetSpeed_, unit("km/h"));
+        // The speed for a 90 degree corner.
+        d.field("cornerSpeed", &AiCarController::cornerSpeed_, unit("km/h"));
+        d.field("reachDistance", &AiCarController::reachDistance_, unit("m"));
+        d.field("sensorOffset", &AiCarController::sensorOffset_, unit("m"));
+        d.field("sensorLength", &AiCarController::sensorLength_, unit("m"));
         d.field("obstacleMask", &AiCarController::obstacleMask_);
         d.field("loop", &AiCarController::loop_);
         d.method("setTargetSpeed", &AiCarController::setTargetSpeed);

@@ -5,9 +5,6 @@
 //
 // Control modes: 0 none, 1 simple (keyboard and pad: the "Horizontal"/"Vertical" axes and the
 // "Jump" button by default), 2 touch (the on-screen controls' axes and button).
-//
-// Scene data fields: "controlMode" (int 0..2), "bike" (BikeController, optional), "steerAxis",
-// "throttleAxis", "brakeButton", "touchSteerAxis", "touchThrottleAxis", "touchBrakeButton".
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -33,8 +30,9 @@ public:
 
     template <class D>
     static void describe(D& d) {
-        d.field("controlMode", &BikeControl::controlMode_);
+        d.field("controlMode", &BikeControl::controlMode_, unit("0, 1 or 2"));
         d.field("bike", &BikeControl::bike_);
+        // Input names of the keyboard controller, then of the on-screen one.
         d.field("steerAxis", &BikeControl::steerAxis_);
         d.field("throttleAxis", &BikeControl::throttleAxis_);
         d.field("brakeButton", &BikeControl::brakeButton_);

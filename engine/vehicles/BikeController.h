@@ -11,11 +11,6 @@
 // wheels frozen.
 //
 // Units: torques N·m, speeds km/h, angles degrees, lean response 1/s, seconds.
-//
-// Scene data fields: "wheels" (VehicleWheel records, front first), "engineOn", "engineTorque",
-// "maxSpeed", "maxReverseSpeed", "maxSteerAngle", "highSpeedSteerAngle", "highSpeedSteerSpeed",
-// "steerSpeed", "brakeTorque", "brakeInput", "maxLeanAngle", "leanResponse",
-// "recoverDelay", "rollInfluence", "dragCoefficient", "rollingResistance".
 
 #include "engine/vehicles/DriverInput.h"
 #include "engine/vehicles/VehicleController.h"
@@ -40,15 +35,16 @@ public:
 
     template <class D>
     static void describe(D& d) {
+        // Front first.
         d.field("wheels", &BikeController::wheels_);
         d.field("engineOn", &BikeController::engineOn_);
         describeDrive(d);
-        d.field("maxLeanAngle", &BikeController::maxLeanAngle_);
-        d.field("leanResponse", &BikeController::leanResponse_);
-        d.field("recoverDelay", &BikeController::recoverDelay_);
-        d.field("rollInfluence", &BikeController::rollInfluence_);
-        d.field("dragCoefficient", &BikeController::dragCoefficient_);
-        d.field("rollingResistance", &BikeController::rollingResistance_);
+        d.field("maxLeanAngle", &BikeController::maxLeanAngle_, unit("degrees"));
+        d.field("leanResponse", &BikeController::leanResponse_, unit("1/s"));
+        d.field("recoverDelay", &BikeController::recoverDelay_, unit("s"));
+        d.field("rollInfluence", &BikeController::rollInfluence_, unit("fraction"));
+        d.field("dragCoefficient", &BikeController::dragCoefficient_, unit("N per (m/s)²"));
+        d.field("rollingResistance", &BikeController::rollingResistance_, unit("fraction of weight"));
     }
 
 private:

@@ -6,9 +6,6 @@
 //
 // The bike is `bike` when set, else the nearest BikeController above this object (so the component
 // can be copied onto a rider seated under the bike and keep working).
-//
-// Scene data fields: "player" (object), "bike" (BikeController), "speedParameter" ("Speed"),
-// "leanParameter" ("Lean"), "steerParameter" ("Steer"), "groundedParameter" ("Grounded").
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

@@ -8,10 +8,6 @@
 // the camera in to just short of it (the car's own colliders are skipped).
 //
 // Units: metres, damping rates per second (higher follows faster; 0 = snap).
-//
-// Scene data fields: "playerCar" (transform), "distance" (third-person distance, default 6),
-// "height" (third-person height, default 2), "lookAtHeight" (default 1), "rotationDamping" (default
-// 3), "heightDamping" (default 2), "collisionMask" (layer mask, default none).
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -48,11 +44,11 @@ public:
     template <class D>
     static void describe(D& d) {
         d.field("playerCar", &CarCameraRig::playerCar_);
-        d.field("distance", &CarCameraRig::distance_);
-        d.field("height", &CarCameraRig::height_);
-        d.field("lookAtHeight", &CarCameraRig::lookAtHeight_);
-        d.field("rotationDamping", &CarCameraRig::rotationDamping_);
-        d.field("heightDamping", &CarCameraRig::heightDamping_);
+        d.field("distance", &CarCameraRig::distance_, unit("m"));
+        d.field("height", &CarCameraRig::height_, unit("m"));
+        d.field("lookAtHeight", &CarCameraRig::lookAtHeight_, unit("m"));
+        d.field("rotationDamping", &CarCameraRig::rotationDamping_, unit("1/s"));
+        d.field("heightDamping", &CarCameraRig::heightDamping_, unit("1/s"));
         d.field("collisionMask", &CarCameraRig::collisionMask_);
         d.method("setPlayerCar", &CarCameraRig::setPlayerCarObject);
         d.method("setDistance", &CarCameraRig::setDistance);

@@ -15,13 +15,6 @@
 //
 // Units: torques N·m, speeds km/h, angles degrees, steering speed degrees per second. Inputs: steer
 // -1 (left) .. 1 (right), throttle -1 (reverse/brake) .. 1, brake input 0..1.
-//
-// Scene data fields: "wheels" (array of VehicleWheel records), "engineOn", "canControl" (bool),
-// "engineTorque", "maxSpeed", "maxReverseSpeed", "maxSteerAngle", "highSpeedSteerAngle",
-// "highSpeedSteerSpeed", "steerSpeed", "brakeTorque", "brakeInput", "handbrakeTorque", "antiRoll"
-// (spring rate per unit mass, 1/s^2), "rollInfluence" (0..1), "dragCoefficient" (N per (m/s)^2),
-// "rollingResistance" (fraction of weight), "steerAxis", "throttleAxis", "handbrakeButton" (keyboard
-// controller names), "touchSteerAxis", "touchThrottleAxis", "touchHandbrakeButton" (on-screen names).
 
 #include "engine/vehicles/DriverInput.h"
 #include "engine/vehicles/VehicleController.h"
@@ -61,11 +54,12 @@ public:
         d.field("engineOn", &CarController::engineOn_);
         d.field("canControl", &CarController::canControl_);
         describeDrive(d);
-        d.field("handbrakeTorque", &CarController::handbrakeTorque_);
-        d.field("antiRoll", &CarController::antiRoll_);
-        d.field("rollInfluence", &CarController::rollInfluence_);
-        d.field("dragCoefficient", &CarController::dragCoefficient_);
-        d.field("rollingResistance", &CarController::rollingResistance_);
+        d.field("handbrakeTorque", &CarController::handbrakeTorque_, unit("N·m"));
+        d.field("antiRoll", &CarController::antiRoll_, unit("1/s² per unit mass"));
+        d.field("rollInfluence", &CarController::rollInfluence_, unit("fraction"));
+        d.field("dragCoefficient", &CarController::dragCoefficient_, unit("N per (m/s)²"));
+        d.field("rollingResistance", &CarController::rollingResistance_, unit("fraction of weight"));
+        // Input names of the keyboard controller, then of the on-screen one.
         d.field("steerAxis", &CarController::steerAxis_);
         d.field("throttleAxis", &CarController::throttleAxis_);
         d.field("handbrakeButton", &CarController::handbrakeButton_);

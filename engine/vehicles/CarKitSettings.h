@@ -1,8 +1,6 @@
 #pragma once
 // Scene-wide settings of the car kit: how player-controlled cars read their input. The first live one
 // in the scene counts; without one, cars read the keyboard set.
-//
-// Scene data fields: "controllerType" (int: 0 keyboard, 1 touch).
 
 #include "engine/core/Component.h"
 
@@ -22,7 +20,7 @@ public:
 
     template <class D>
     static void describe(D& d) {
-        d.field("controllerType", &CarKitSettings::controllerType_);
+        d.field("controllerType", &CarKitSettings::controllerType_, unit("0 keyboard, 1 touch"));
         d.method("setControllerType", &CarKitSettings::setControllerType);
     }
 

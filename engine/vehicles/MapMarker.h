@@ -2,10 +2,6 @@
 // Marks its object on every minimap: an icon (a sprite by name, or a filled circle) of a colour and a
 // size in pixels, drawn where the object stands. Hidden markers, and markers whose object is inactive
 // or who are disabled, are not drawn.
-//
-// Scene data fields: "color" (Color), "size" (pixels, > 0, default 16), "shown" (bool, default true),
-// "icon" (sprite name, "" = circle), "rotateWithObject" (bool: the icon turns with the object's
-// heading), "clampToEdge" (bool: kept on the map's border while the object is outside the view).
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
@@ -37,10 +33,13 @@ public:
     template <class D>
     static void describe(D& d) {
         d.field("color", &MapMarker::color_);
-        d.field("size", &MapMarker::size_);
+        d.field("size", &MapMarker::size_, unit("pixels"));
         d.field("shown", &MapMarker::shown_);
+        // A sprite name; "" draws a circle.
         d.field("icon", &MapMarker::icon_);
+        // The icon turns with the object's heading.
         d.field("rotateWithObject", &MapMarker::rotateWithObject_);
+        // Kept on the map's border while the object is outside the view.
         d.field("clampToEdge", &MapMarker::clampToEdge_);
         d.method("show", &MapMarker::show);
         d.method("hide", &MapMarker::hide);

@@ -11,10 +11,6 @@
 // measured along map-right and map-up, over the half extents (orthographicSize * aspect across,
 // orthographicSize up). Normalised map coordinates run (0, 0) bottom-left to (1, 1) top-right; screen
 // pixels have their origin at the window's top-left, +y down, as UI rectangles do.
-//
-// Scene data fields: "target" (transform), "height" (m, default 100), "orthographicSize" (m, > 0,
-// default 40), "rotateWithTarget" (bool, default true), "frame" (RectTransform, optional),
-// "screenRect" (Rect in pixels {x, y, width, height}, used without a frame), "backgroundColor".
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -47,7 +43,7 @@ struct MinimapRect {
         d.field("x", &MinimapRect::x);
         d.field("y", &MinimapRect::y);
         d.field("width", &MinimapRect::width);
-        d.field("height", &MinimapRect::height);
+        d.field("height", &MinimapRect::height, unit("m"));
     }
 };
 
@@ -109,11 +105,12 @@ public:
     template <class D>
     static void describe(D& d) {
         d.field("target", &Minimap::target_);
-        d.field("height", &Minimap::height_);
-        d.field("orthographicSize", &Minimap::orthographicSize_);
+        d.field("height", &Minimap::height_, unit("m"));
+        d.field("orthographicSize", &Minimap::orthographicSize_, unit("m"));
         d.field("rotateWithTarget", &Minimap::rotateWithTarget_);
         d.field("frame", &Minimap::frame_);
-        d.field("screenRect", &Minimap::screenRect_);
+        // Used without a frame.
+        d.field("screenRect", &Minimap::screenRect_, unit("pixels"));
         d.field("backgroundColor", &Minimap::backgroundColor_);
     }
 

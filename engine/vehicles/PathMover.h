@@ -8,11 +8,6 @@
 // waypoints, or none, leaves the object where it is.
 //
 // Units: speed m/s (>= 0), turn speed degrees per second (0 = face the movement at once).
-//
-// Scene data fields: "path" (WaypointPath), "startPoint" (int waypoint index), "speed", "moving"
-// (bool, default true), "loop" (bool, default true), "placeAtStart" (bool, default true),
-// "faceMovement" (bool, default true), "keepUpright" (bool, default true: turn about +y only),
-// "turnSpeed".
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -51,14 +46,15 @@ public:
     template <class D>
     static void describe(D& d) {
         d.field("path", &PathMover::path_);
-        d.field("startPoint", &PathMover::startPoint_);
-        d.field("speed", &PathMover::speed_);
+        d.field("startPoint", &PathMover::startPoint_, unit("waypoint index"));
+        d.field("speed", &PathMover::speed_, unit("m/s"));
         d.field("moving", &PathMover::moving_);
         d.field("loop", &PathMover::loop_);
         d.field("placeAtStart", &PathMover::placeAtStart_);
         d.field("faceMovement", &PathMover::faceMovement_);
+        // Turns about +y only.
         d.field("keepUpright", &PathMover::keepUpright_);
-        d.field("turnSpeed", &PathMover::turnSpeed_);
+        d.field("turnSpeed", &PathMover::turnSpeed_, unit("degrees/s"));
         d.method("startMoving", &PathMover::startMoving);
         d.method("stopMoving", &PathMover::stopMoving);
         d.method("setStartPoint", &PathMover::setStartPoint);

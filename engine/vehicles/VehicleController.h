@@ -87,15 +87,15 @@ protected:
     // both offer by name.
     template <class D>
     static void describeDrive(D& d) {
-        d.field("engineTorque", &VehicleController::engineTorque_);
-        d.field("maxSpeed", &VehicleController::maxSpeed_);
-        d.field("maxReverseSpeed", &VehicleController::maxReverseSpeed_);
-        d.field("maxSteerAngle", &VehicleController::maxSteerAngle_);
-        d.field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle_);
-        d.field("highSpeedSteerSpeed", &VehicleController::highSpeedSteerSpeed_);
-        d.field("steerSpeed", &VehicleController::steerSpeed_);
-        d.field("brakeTorque", &VehicleController::brakeTorque_);
-        d.field("brakeInput", &VehicleController::brakeInput_);
+        d.field("engineTorque", &VehicleController::engineTorque_, unit("N·m"));
+        d.field("maxSpeed", &VehicleController::maxSpeed_, unit("km/h"));
+        d.field("maxReverseSpeed", &VehicleController::maxReverseSpeed_, unit("km/h"));
+        d.field("maxSteerAngle", &VehicleController::maxSteerAngle_, unit("degrees"));
+        d.field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle_, unit("degrees"));
+        d.field("highSpeedSteerSpeed", &VehicleController::highSpeedSteerSpeed_, unit("km/h"));
+        d.field("steerSpeed", &VehicleController::steerSpeed_, unit("degrees/s"));
+        d.field("brakeTorque", &VehicleController::brakeTorque_, unit("N·m"));
+        d.field("brakeInput", &VehicleController::brakeInput_, unit("0..1"));
         d.method("setEngineOn", &VehicleController::setEngineOn);
         d.method("setKinematic", &VehicleController::setKinematic);
         d.method("setBrakeInput", &VehicleController::setBrakeInput);

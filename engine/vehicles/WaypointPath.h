@@ -1,8 +1,6 @@
 #pragma once
 // A route: the children of this object's transform are its waypoints, in child order. Game code may
 // add, remove or reorder them at any time; readers see the current children.
-//
-// Scene data fields: "closed" (bool, default true: the last waypoint leads back to the first).
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -27,6 +25,7 @@ public:
 
     template <class D>
     static void describe(D& d) {
+        // The last waypoint leads back to the first.
         d.field("closed", &WaypointPath::closed_);
     }
 

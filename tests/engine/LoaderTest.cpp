@@ -22,6 +22,11 @@ using engine::Json;
 
 enum class Mood { calm, angry = 5 };
 
+using engine::above;
+using engine::atLeast;
+using engine::below;
+using engine::between;
+
 struct Waypoint {
     engine::Vector3 position;
     float wait = 0;
@@ -29,7 +34,7 @@ struct Waypoint {
     template <class D>
     static void describe(D& d) {
         d.field("position", &Waypoint::position);
-        d.field("wait", &Waypoint::wait);
+        d.field("wait", &Waypoint::wait, atLeast(0).in("s"));
         d.field("marker", &Waypoint::marker);
     }
 };
@@ -42,7 +47,7 @@ public:
     void say(std::string word) { lastWord = std::move(word); }
     template <class D>
     static void describe(D& d) {
-        d.field("hits", &Target::hits);
+        d.field("hits", &Target::hits, between(0, 1000));
         d.method("hit", &Target::hit);
         d.method("say", &Target::say);
     }
@@ -69,10 +74,10 @@ public:
     template <class D>
     static void describe(D& d) {
         d.field("flag", &Everything::flag);
-        d.field("count", &Everything::count);
-        d.field("speed", &Everything::speed);
+        d.field("count", &Everything::count, below(100));
+        d.field("speed", &Everything::speed, above(0).in("m/s"));
         d.field("label", &Everything::label);
-        d.field("offset", &Everything::offset);
+        d.field("offset", &Everything::offset, between(-10, 10).in("m"));
         d.field("tint", &Everything::tint);
         d.field("mood", &Everything::mood);
         d.field("numbers", &Everything::numbers);
@@ -295,6 +300,25 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", {"unknown key \"colour\""}},
         BadInput{"LayerOutOfRange", R"({"objects": [{"name": "A", "layer": 32}]})", {"layer 32", "0..31"}},
         BadInput{"NameWithSlash", R"({"objects": [{"name": "A/B"}]})", {"without '/'"}},
+        BadInput{"FloatAtAnOpenMinimum",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "speed": 0}]}]})",
+                 {"object \"A\"", "component \"Everything\"", "field \"speed\"", "0 is out of range (> 0 m/s)"}},
+        BadInput{"IntPastAClosedMaximum",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Target", "hits": 1001}]}]})",
+                 {"field \"hits\"", "1001 is out of range (0..1000)"}},
+        BadInput{"IntAtAnOpenMaximum",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "count": 100}]}]})",
+                 {"field \"count\"", "100 is out of range (< 100)"}},
+        BadInput{"OneVectorComponentOutOfRange",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "offset": [0, 11, 0]}]}]})",
+                 {"field \"offset\"", "11 is out of range (-10..10 m)"}},
+        BadInput{"OutOfRangeInsideARecordArray",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Everything",
+                 "route": [{"wait": 1}, {"wait": -0.5}]}]}]})",
+                 {"field \"route[1].wait\"", "-0.5 is out of range (>= 0 s)"}},
+        BadInput{"OutOfRangeInAPrefabOverride",
+                 R"({"objects": [{"prefab": "Coin", "name": "C", "set": {"Target": {"hits": -1}}}]})",
+                 {"object \"C\"", "component \"Target\"", "field \"hits\"", "-1 is out of range"}},
         BadInput{"IntTooLarge",
                  R"({"objects": [{"name": "A", "components": [{"type": "Target", "hits": 3000000000}]}]})",
                  {"does not fit a 32-bit integer"}},
