@@ -213,6 +213,8 @@ void ModelGallery::showPage(int page) {
             text.setColor(engine::Color::white());
             s.label = engine::Ref<engine::GameObject>(&plate);
         }
+        // Neighbours start on different clips, so a row of people does not move in step.
+        s.clip = k - 1;
         shown_.push_back(std::move(s));
         nextClip(shown_.back(), true);
     }

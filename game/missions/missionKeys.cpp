@@ -18,10 +18,10 @@ bool missionKeys::press(const std::vector<engine::Ref<engine::Button>>& buttons)
 
 void missionKeys::update() {
     engine::InputSystem& input = engine::Input::system();
-    if (input.hasButton("Submit") && input.getButtonDown("Submit")) {
+    if (!submit.empty() && input.hasButton(submitName) && input.getButtonDown(submitName)) {
         press(submit);
     }
-    if (input.hasButton("Cancel") && input.getButtonDown("Cancel")) {
+    if (!cancel.empty() && input.hasButton(cancelName) && input.getButtonDown(cancelName)) {
         press(cancel);
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 
+#include <string>
 #include <vector>
 
 namespace game {
@@ -16,11 +17,15 @@ class missionKeys : public engine::Component {
 public:
     std::vector<engine::Ref<engine::Button>> submit;
     std::vector<engine::Ref<engine::Button>> cancel;
+    std::string submitName = "Submit";
+    std::string cancelName = "Cancel";
 
     template <class D>
     static void describe(D& d) {
         d.field("submit", &missionKeys::submit);
         d.field("cancel", &missionKeys::cancel);
+        d.field("submitName", &missionKeys::submitName);
+        d.field("cancelName", &missionKeys::cancelName);
     }
 
 protected:

@@ -753,8 +753,9 @@ def hud(focus):
          "gpHealthShow": "Canvas/HUD/Health", "healthBar": "Canvas/HUD/Health/Bar/Back/Fill",
          "BloodScreen": "Canvas/HUD/Blood", "TextFailMessage": "Canvas/Panels/2 Fail/Frame/TextFailedMessage",
          "thisGameControls": {"pickUpButton": "Canvas/HUD/PickUp"}},
-        # The panels' own keys are the front end's navigation; during play Escape pauses.
-        {"type": "missionKeys", "cancel": ["Canvas/HUD/PauseButton"]},
+        # The panels' own keys are the front end's navigation; during play Escape or pad Start pauses
+        # (pad B is the dog's run button).
+        {"type": "missionKeys", "cancel": ["Canvas/HUD/PauseButton"], "cancelName": "Pause"},
     ], children=[
         obj("HUD", components=[FILL], children=hud_children),
         obj("Panels", components=[FILL], children=panels),

@@ -5,6 +5,7 @@
 #include "game/ads/RezidaDuvManager.h"
 #include "game/analytics/TarvixAnalyticsManager.h"
 #include "game/core/gameController.h"
+#include "game/core/gameUIController.h"
 #include "game/core/playerPrefz.h"
 #include "game/core/timeController.h"
 #include "game/missions/RuvakGame.h"
@@ -17,6 +18,8 @@
 #include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/modules/ModuleInstaller.h"
 #include "engine/ui/Text.h"
 
@@ -160,6 +163,34 @@ TEST_F(PoliceDogScene, TheTenthHitFailsForHealthWithTheDeadMessage) {
     EXPECT_EQ(object("Canvas/Panels/2 Fail/Frame/TextFailedMessage").getComponent<engine::Text>()->text(),
               "Player is dead !");
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.001f);
+}
+
+TEST_F(PoliceDogScene, EscapeOrPadStartPausesButThePadsRunButtonDoesNot) {
+    load(1);
+    game::gameUIController::instance->OK_gameplayStart();
+    frames(2);
+    engine::InputSystem& input = engine::Input::system();
+    input.padConnected(0);
+    input.padButtonEvent(0, engine::PadButton::B, true);
+    frames(3);
+    EXPECT_FALSE(shown("Canvas/Panels/0 Pause")) << "pad B runs";
+    input.padButtonEvent(0, engine::PadButton::B, false);
+    input.padButtonEvent(0, engine::PadButton::Start, true);
+    frames(2);
+    input.padButtonEvent(0, engine::PadButton::Start, false);
+    frames(1);
+    EXPECT_TRUE(shown("Canvas/Panels/0 Pause"));
+    // Pad B in the pause panel resumes.
+    input.padButtonEvent(0, engine::PadButton::B, true);
+    frames(2);
+    input.padButtonEvent(0, engine::PadButton::B, false);
+    frames(1);
+    EXPECT_FALSE(shown("Canvas/Panels/0 Pause"));
+    input.keyEvent(engine::KeyCode::Escape, true);
+    frames(2);
+    input.keyEvent(engine::KeyCode::Escape, false);
+    frames(1);
+    EXPECT_TRUE(shown("Canvas/Panels/0 Pause")) << "and Escape pauses";
 }
 
 } // namespace
