@@ -371,7 +371,7 @@ def dog(start, primitive=False):
         dog_model = obj("Model", (0, -0.05, 0), components=[{"type": "Animator", "controller": "PoliceDog"}],
                     children=[body])
     # Carried by the handle in front of the muzzle.
-    aid_kit = lambda name, scale: obj(name, (0, 0.5, 0.86), active=False, children=[
+    aid_kit = lambda name, scale: obj(name, (0, 0.4, 0.9), active=False, children=[
         model("Model", "first_aid", scale=[scale, scale, scale])])
     # A flat chevron over the dog's back, read from the camera above and behind.
     arrow = obj("Arrow", (0, 1.25, 0), active=False, children=[
@@ -392,8 +392,8 @@ def dog(start, primitive=False):
         obj("Mouth", (0, 0.62, 0.7), active=False, components=[
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.35},
             {"type": "dogMouthAttack"}]),
-        aid_kit("MouthBox", 0.8),
-        aid_kit("MouthKit", 0.7),
+        aid_kit("MouthBox", 1.0),
+        aid_kit("MouthKit", 1.0),
         arrow,
     ])
 
