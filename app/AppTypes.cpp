@@ -5,7 +5,6 @@
 #include "app/demo/ModelGallery.h"
 #include "app/demo/SandboxFollowCamera.h"
 #include "app/demo/SandboxFrameText.h"
-#include "app/demo/SandboxGoal.h"
 #include "app/demo/SandboxTrigger.h"
 #include "app/demo/SandboxWalker.h"
 #include "app/demo/SceneLauncher.h"
@@ -29,7 +28,6 @@ void registerAppTypes(engine::TypeRegistry& types) {
     types.add<SandboxFollowCamera>("sandboxFollowCamera");
     types.add<SandboxTrigger>("sandboxTrigger");
     types.add<SandboxFrameText>("sandboxFrameText");
-    types.add<SandboxGoal>("sandboxGoal");
     types.add<SceneLauncher>("sceneLauncher");
     engine::registerUiTypes(types);
     engine::registerPhysicsTypes(types);
