@@ -58,7 +58,7 @@ bool gameModes::select(int mode) {
         engine::Log::error("game mode {} is not part of this build", mode);
         return false;
     }
-    statics_::MODE = info->mode;
+    statics_::MODE = info->playMode != 0 ? info->playMode : info->mode;
     statics_::scene_number_gamePlay = info->gameplayScene;
     playerPrefz::setNamespace(info->prefNamespace);
     // Each mode's progress starts as a new player's would (the police-dog mode was seeded at launch).

@@ -16,6 +16,9 @@ struct gameModeInfo {
     int gameplayScene = 3;
     // Prefix of the mode's stored keys; empty for the police-dog missions, whose keys stay as named.
     std::string prefNamespace;
+    // The statics_::MODE its scenes run in; 0 means the mode number itself. A side mode played level
+    // by level (objective panel, countdown, level grid) runs in MODE 1 under its own progress.
+    int playMode = 0;
 };
 
 class gameModes {

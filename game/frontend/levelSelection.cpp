@@ -81,7 +81,8 @@ void levelSelection::M_mode(int i) {
         return;
     }
     TarvixAnalyticsManager::Log("Game_Mode_Selected");
-    if (i == gameModes::PoliceDog) {
+    // Modes played level by level open the level grid with their own progress.
+    if (statics_::MODE == 1) {
         setActive(M_PANEL, false);
         setActive(M_LEVELS, true);
         // The grid shows this mode's progress.

@@ -1,7 +1,18 @@
 #include "game/modes/ModeTypes.h"
 
+#include "game/modes/CarCameraConfig.h"
+#include "game/modes/RearLookAt.h"
+#include "game/modes/VehicleCamera.h"
+#include "game/modes/VehicleCameraExcludePR.h"
+#include "game/modes/VehicleCameraO.h"
 #include "game/modes/levelDesignerGeneric.h"
+#include "game/modes/smoothFollowPosition.h"
+#include "game/modes/wallDetcZ.h"
 #include "game/modes/uiAdditionalBmx.h"
+
+#include "game/frontend/gameModes.h"
+#include "game/modes/smashTarget.h"
+#include "game/modes/yardPickups.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -10,6 +21,16 @@ namespace game {
 void registerModeTypes(engine::TypeRegistry& types) {
     types.add<uiAdditionalBmx>("uiAdditionalBmx");
     types.add<levelDesignerGeneric>("levelDesignerGeneric");
+    types.add<VehicleCamera>("VehicleCamera");
+    types.add<VehicleCameraO>("VehicleCameraO");
+    types.add<VehicleCameraExcludePR>("VehicleCameraExcludePR");
+    types.add<smoothFollowPosition>("smoothFollowPosition");
+    types.add<wallDetcZ>("wallDetcZ");
+    types.add<RearLookAt>("RearLookAt");
+    types.add<CarCameraConfig>("CarCameraConfig");
+    types.add<smashTarget>("smashTarget");
+    types.add<yardPickups>("yardPickups");
+    gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1});
 }
 
 } // namespace game

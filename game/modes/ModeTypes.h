@@ -6,6 +6,10 @@ class TypeRegistry;
 
 namespace game {
 
+// The side modes' numbers in the level selection's mode panel, and their gameplay scenes.
+inline constexpr int Scrapyard = 20;
+inline constexpr int ScrapyardScene = 20;
+
 void registerModeTypes(engine::TypeRegistry& types);
 
 } // namespace game

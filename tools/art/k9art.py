@@ -459,6 +459,8 @@ def export(name, kind, label, clips=None, nodes=None):
     path = os.path.join(d, name + ".glb")
     for o in bpy.data.objects:
         o.select_set(True)
+    # Animation size optimisation stays off: it drops the channels a clip holds at rest, and then a
+    # clip would leave those joints wherever the previous clip put them. Every clip keys every joint.
     bpy.ops.export_scene.gltf(
         filepath=path, export_format="GLB", export_yup=True, export_apply=False,
         export_texcoords=False, export_normals=True, export_colors=True, export_materials="EXPORT",

@@ -347,9 +347,10 @@ TEST(FrontEndSelection, ModesThisBuildLacksAreNotListed) {
     FrontEndWorld w;
     w.load(Selection);
     auto* selection = w.object("Selection").getComponent<game::levelSelection>();
-    ASSERT_EQ(selection->modeButtons.size(), 1u);
+    ASSERT_EQ(selection->modeButtons.size(), 2u);
     EXPECT_TRUE(w.shown("Canvas/ModePanel/Mode1"));
-    EXPECT_EQ(game::gameModes::all().size(), 1u) << "the police-dog missions only, until a side mode lands";
+    EXPECT_TRUE(w.shown("Canvas/ModePanel/Mode20"));
+    EXPECT_EQ(game::gameModes::all().size(), 2u) << "the police-dog missions and the scrapyard";
     EXPECT_FALSE(game::gameModes::select(5));
     EXPECT_EQ(statics_::MODE, 1);
 }
