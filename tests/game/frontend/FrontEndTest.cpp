@@ -184,7 +184,7 @@ TEST(FrontEndMenu, KeysAndPadMoveTheMarkAmongTheShownButtons) {
     }
     // The frame follows the mark.
     w.frames(1);
-    EXPECT_TRUE(w.shown("Canvas/Focus"));
+    EXPECT_TRUE(w.shown("FocusCanvas/Focus"));
     // Pad A presses the marked button: the settings panel, whose buttons alone take the mark.
     nav->focusObject(&w.object("Canvas/Settings"));
     w.padTap(engine::PadButton::A);
