@@ -11,7 +11,10 @@
 #include "game/modes/uiAdditionalBmx.h"
 
 #include "game/frontend/gameModes.h"
+#include "game/modes/cameraSpeedEffect.h"
+#include "game/modes/showFPS.h"
 #include "game/modes/smashTarget.h"
+#include "game/modes/wheelGhumao.h"
 #include "game/modes/yardPickups.h"
 
 #include "engine/core/TypeRegistry.h"
@@ -30,6 +33,10 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<CarCameraConfig>("CarCameraConfig");
     types.add<smashTarget>("smashTarget");
     types.add<yardPickups>("yardPickups");
+    types.add<cameraSpeedEffect>("cameraSpeedEffect");
+    types.add<wheelGhumao>("wheelGhumao");
+    types.add<showFPS>("showFPS");
+    types.add<showFPS1>("showFPS1");
     gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1});
 }
 

@@ -32,6 +32,25 @@ TEST(Scene20, RammingTheMarkedWreckPassesTheFirstYardLevel) {
     EXPECT_GE(stored.getInt("CASH"), 200);
 }
 
+TEST(Scene20, EveryLevelStartsCleanlyAtItsOwnStartPoint) {
+    for (int level = 1; level <= 3; ++level) {
+        const auto dir = freshDir("scene20-start" + std::to_string(level));
+        const auto data = dir / "player";
+        PlayerData(data).setInt("CURRENTLEVEL1", level);
+        // Confirm, then a few seconds of throttle: nothing in the yard may start the car in a wall or crate.
+        Recording r(20, 1, 480);
+        r.hold(300, 301, {"Return"}, {}, {"Submit"}).hold(340, 341, {"Return"}, {}, {"Submit"});
+        r.hold(360, 420, {"W"}, {{"Vertical", 1}});
+        const Outcome run = runGame({"--replay", r.write(dir / "start.jsonl").string(), "--data-dir", data.string()},
+                                    dir / "run.log");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(run.has("the start point \"Start" + std::to_string(level) + "\"")) << run.output;
+        EXPECT_TRUE(run.has("levNo:  " + std::to_string(level))) << run.output;
+        EXPECT_TRUE(run.problems().empty()) << run.output;
+        EXPECT_FALSE(run.has("passed")) << "level " << level << " needs more than a straight run\n" << run.output;
+    }
+}
+
 TEST(Scene20, ACarThatNeverMovesRunsOutOfTime) {
     const auto dir = freshDir("scene20-idle");
     const auto data = dir / "player";

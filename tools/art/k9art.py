@@ -452,7 +452,7 @@ def out_dir():
     return args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..", "data", "models")
 
 
-def export(name, kind, label, clips=None, nodes=None):
+def export(name, kind, label, clips=None, nodes=None, extra=None):
     """Writes <out>/<name>.glb and its catalogue entry (gathered into models.json by tools/art/build)."""
     d = out_dir()
     os.makedirs(d, exist_ok=True)
@@ -472,6 +472,7 @@ def export(name, kind, label, clips=None, nodes=None):
              "clips": {c: {"loop": bool(loop), "length": round(bpy.data.actions[c].frame_range[1] / FPS, 4)}
                        for c, loop in (clips or {}).items()},
              "nodes": sorted(set(["root"] + list(nodes or [])))}
+    entry.update(extra or {})
     entries = os.environ.get("K9ART_ENTRIES", os.path.join(d, ".entries"))
     os.makedirs(entries, exist_ok=True)
     with open(os.path.join(entries, name + ".json"), "w") as f:

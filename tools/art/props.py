@@ -368,4 +368,5 @@ for name, (label, make) in MASKS.items():
         k.reset()
         root = k.root()
         nodes = mask(root, make)
-        k.export(name, "mask", label, nodes=nodes)
+        # shown on its own (a gallery), turn it this much about X to stand it up
+        k.export(name, "mask", label, nodes=nodes, extra={"frame": "head", "uprightX": -90})

@@ -209,7 +209,7 @@ def driving_hud():
 
 def scene():
     starts = [{"position": [0, 0.6, -6], "yaw": 0}, {"position": [0, 0.6, -12], "yaw": 0},
-              {"position": [-4, 0.6, -26], "yaw": 20}]
+              {"position": [-14, 0.6, -26], "yaw": 20}]
     levels = []
     for l in LEVELS:
         levels.append({"useTime": True, "time": l["time"], "health": 100, "speed": 0,
