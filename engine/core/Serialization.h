@@ -4,14 +4,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
+
+// Where text nests objects and arrays deeper than `limit` (counted outside strings): the offset of the
+// first '{' or '[' past it, or npos. Checked before parsing, so a hostile file cannot exhaust the stack.
+std::size_t jsonNestingPastLimit(std::string_view text, int limit);
 
 using Json = nlohmann::ordered_json;
 

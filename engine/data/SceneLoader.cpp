@@ -39,35 +39,6 @@ std::string lineAndColumn(const std::string& text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Offset of the first '{' or '[' (outside strings) that opens a level deeper than `limit`; npos when
-// none does. Checked before parsing, because copying and walking a parsed value recurse per level.
-std::size_t tooDeepAt(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > limit) {
-                return i;
-            }
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return std::string::npos;
-}
-
 } // namespace
 
 SceneLoader::SceneLoader(Engine& engine, std::filesystem::path contentDir)
@@ -130,7 +101,7 @@ Json SceneLoader::readJsonFile(const std::filesystem::path& path) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
-    if (const std::size_t at = tooDeepAt(text, MaxNesting); at != std::string::npos) {
+    if (const std::size_t at = jsonNestingPastLimit(text, MaxNesting); at != std::string::npos) {
         throw LoadError(path.string() + ": nested deeper than " + std::to_string(MaxNesting) +
                         " levels of objects and arrays at " + lineAndColumn(text, at));
     }

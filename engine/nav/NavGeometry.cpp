@@ -166,18 +166,13 @@ bool NavGeometry::addCollider(const Collider& collider, bool solid) {
         break;
     }
     case ColliderShape::Kind::Sphere:
-        roundShape(s.radius * std::max({a.x, a.y, a.z}), 0, pts, idx);
+        roundShape(s.scaledRound(a).radius, 0, pts, idx);
         break;
     case ColliderShape::Kind::Capsule: {
-        const int axis = std::clamp(s.direction, 0, 2);
-        const float along = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
-        const float across = axis == 0   ? std::max(a.y, a.z)
-                             : axis == 1 ? std::max(a.x, a.z)
-                                         : std::max(a.x, a.y);
-        const float radius = s.radius * across;
-        roundShape(radius, std::max(0.0f, s.height * along - 2 * radius) / 2, pts, idx);
+        const ColliderShape::Round r = s.scaledRound(a);
+        roundShape(r.radius, r.cylinder / 2, pts, idx);
         for (Vector3& p : pts) {
-            p = axis == 0 ? Vector3{p.y, p.x, p.z} : axis == 2 ? Vector3{p.x, p.z, p.y} : p;
+            p = r.axis == 0 ? Vector3{p.y, p.x, p.z} : r.axis == 2 ? Vector3{p.x, p.z, p.y} : p;
         }
         break;
     }

@@ -415,16 +415,24 @@ std::vector<Vector3> NavigationSystem::pathCorners(const Vector3& from, const Ve
     return impl_->corners(a, pa, b, pb);
 }
 
-std::optional<float> NavigationSystem::pathLength(const Vector3& from, const Vector3& to) const {
-    const std::vector<Vector3> c = pathCorners(from, to);
-    if (c.empty()) {
+namespace {
+
+// Length along a path's corners; none for a path that was not found.
+std::optional<float> lengthAlong(const std::vector<Vector3>& corners) {
+    if (corners.empty()) {
         return std::nullopt;
     }
     float len = 0;
-    for (std::size_t i = 1; i < c.size(); ++i) {
-        len += Vector3::distance(c[i - 1], c[i]);
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        len += Vector3::distance(corners[i - 1], corners[i]);
     }
     return len;
+}
+
+} // namespace
+
+std::optional<float> NavigationSystem::pathLength(const Vector3& from, const Vector3& to) const {
+    return lengthAlong(pathCorners(from, to));
 }
 
 int NavigationSystem::placedAgentCount() const {
@@ -553,16 +561,8 @@ std::optional<float> NavigationSystem::remaining(const NavMeshAgent& agent) cons
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->corridor.getPathCount() == 0) {
         return std::nullopt;
     }
-    const std::vector<Vector3> c = impl_->straight(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
-                                                   ag->corridor.getPathCount());
-    if (c.empty()) {
-        return std::nullopt;
-    }
-    float len = 0;
-    for (std::size_t i = 1; i < c.size(); ++i) {
-        len += Vector3::distance(c[i - 1], c[i]);
-    }
-    return len;
+    return lengthAlong(impl_->straight(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
+                                       ag->corridor.getPathCount()));
 }
 
 Vector3 NavigationSystem::agentPosition(const NavMeshAgent& agent) const {

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -7,6 +9,17 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
+
+ColliderShape::Round ColliderShape::scaledRound(const Vector3& a) const {
+    if (kind == Kind::Sphere) {
+        return {radius * std::max({a.x, a.y, a.z}), 0, 1};
+    }
+    const int axis = std::clamp(direction, 0, 2);
+    const float along = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
+    const float across = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+    const float r = radius * across;
+    return {r, std::max(0.0f, height * along - 2 * r), axis};
+}
 
 namespace {
 // Colliders and bodies bring the physics module in on first use, so a scene with them simulates even

@@ -32,6 +32,17 @@ struct ColliderShape {
     int direction = 1;
     const std::vector<Vector3>* vertices = nullptr;
     const std::vector<int>* indices = nullptr;
+
+    // A sphere's or capsule's size under a scale (its magnitude per axis): the radius grows with the
+    // largest scale across the axis, the length with the scale along it. Collision shapes and
+    // navigation obstacles both take it from here, so they cannot disagree.
+    struct Round {
+        float radius = 0;
+        // Between the centres of the caps; 0 for a sphere.
+        float cylinder = 0;
+        int axis = 1;
+    };
+    Round scaledRound(const Vector3& absScale) const;
 };
 
 class Collider : public Component {

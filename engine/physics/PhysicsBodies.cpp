@@ -13,22 +13,16 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, const Vector
             btVector3(std::fabs(s.size.x) * a.x, std::fabs(s.size.y) * a.y, std::fabs(s.size.z) * a.z) *
             0.5f);
     case ColliderShape::Kind::Sphere:
-        return std::make_unique<btSphereShape>(s.radius * std::max({a.x, a.y, a.z}));
+        return std::make_unique<btSphereShape>(s.scaledRound(a).radius);
     case ColliderShape::Kind::Capsule: {
-        const int axis = std::clamp(s.direction, 0, 2);
-        const float along = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
-        const float across = axis == 0   ? std::max(a.y, a.z)
-                             : axis == 1 ? std::max(a.x, a.z)
-                                         : std::max(a.x, a.y);
-        const float radius = s.radius * across;
-        const float cylinder = std::max(0.0f, s.height * along - 2 * radius);
-        if (axis == 0) {
-            return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+        const ColliderShape::Round r = s.scaledRound(a);
+        if (r.axis == 0) {
+            return std::make_unique<btCapsuleShapeX>(r.radius, r.cylinder);
         }
-        if (axis == 2) {
-            return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+        if (r.axis == 2) {
+            return std::make_unique<btCapsuleShapeZ>(r.radius, r.cylinder);
         }
-        return std::make_unique<btCapsuleShape>(radius, cylinder);
+        return std::make_unique<btCapsuleShape>(r.radius, r.cylinder);
     }
     case ColliderShape::Kind::Mesh: {
         mesh = std::make_unique<btTriangleMesh>();

@@ -8,36 +8,6 @@ namespace engine {
 
 namespace {
 
-// Deepest nesting of objects and arrays, counted outside strings; stops counting past `limit`.
-int nestingDepth(std::string_view text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) {
-                return deepest;
-            }
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 std::string_view typeName(const Json& j) {
     switch (j.type()) {
@@ -208,7 +178,7 @@ std::optional<JsonDocument> JsonDocument::parse(std::string_view text, int maxDe
 
 std::optional<JsonDocument> JsonDocument::parse(std::string_view text, std::string& whyNot, int maxDepth) {
     whyNot.clear();
-    if (const int depth = nestingDepth(text, maxDepth); depth > maxDepth) {
+    if (jsonNestingPastLimit(text, maxDepth) != std::string_view::npos) {
         whyNot = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return std::nullopt;
     }

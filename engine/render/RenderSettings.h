@@ -12,8 +12,8 @@
 
 namespace engine {
 
-class RenderSettings final : public Component {
-public:
+// The values of the look; a default one is the look of a scene without RenderSettings.
+struct RenderLook {
     Color ambientLight{0.38f, 0.40f, 0.46f, 1};
     Color groundAmbient{0.25f, 0.27f, 0.32f, 1};
     // The sky straight up and at the horizon.
@@ -21,11 +21,13 @@ public:
     Color horizonColor{0.72f, 0.82f, 0.94f, 1};
     bool fog = false;
     Color fogColor{0.72f, 0.82f, 0.94f, 1};
-    // Metres from the camera.
     float fogStartDistance = 30;
     float fogEndDistance = 150;
     float rimStrength = 0;
+};
 
+class RenderSettings final : public Component, public RenderLook {
+public:
     template <class D>
     static void describe(D& d) {
         d.field("ambientLight", &RenderSettings::ambientLight);
@@ -34,9 +36,9 @@ public:
         d.field("horizonColor", &RenderSettings::horizonColor);
         d.field("fog", &RenderSettings::fog);
         d.field("fogColor", &RenderSettings::fogColor);
-        d.field("fogStartDistance", &RenderSettings::fogStartDistance);
-        d.field("fogEndDistance", &RenderSettings::fogEndDistance);
-        d.field("rimStrength", &RenderSettings::rimStrength);
+        d.field("fogStartDistance", &RenderSettings::fogStartDistance, atLeast(0).in("m"));
+        d.field("fogEndDistance", &RenderSettings::fogEndDistance, atLeast(0).in("m"));
+        d.field("rimStrength", &RenderSettings::rimStrength, between(0, 1));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/Asset.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Rect.h"
 
@@ -59,21 +60,9 @@ struct Renderer::Impl {
         std::size_t firstIndex = 0;
         std::size_t count = 0;
     };
-    // Fog, sky and light of the live scenes.
-    // A scene without RenderSettings looks as a default RenderSettings would (keep the two in step).
-    struct LookValues {
-        Color ambientLight{0.38f, 0.40f, 0.46f, 1};
-        Color skyColor{0.30f, 0.52f, 0.86f, 1};
-        Color horizonColor{0.72f, 0.82f, 0.94f, 1};
-        bool fog = false;
-        Color fogColor{0.72f, 0.82f, 0.94f, 1};
-        float fogStartDistance = 30;
-        float fogEndDistance = 150;
-        Color groundAmbient{0.25f, 0.27f, 0.32f, 1};
-        float rimStrength = 0;
-    };
     struct SceneLook {
-        LookValues settings;
+        // Fog, sky and light of the live scenes; a scene without RenderSettings gets the defaults.
+        RenderLook settings;
         const Light* light = nullptr;
         glm::vec3 lightDir{0.3f, -0.8f, 0.5f};
     };

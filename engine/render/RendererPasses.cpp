@@ -24,9 +24,7 @@ Renderer::Impl::Frame Renderer::Impl::beginFrame(int width, int height,
     // The scene's look.
     for (RenderSettings* s : findObjectsOfType<RenderSettings>()) {
         if (s->isActiveAndEnabled()) {
-            f.look.settings = {s->ambientLight, s->skyColor,         s->horizonColor,   s->fog,
-                               s->fogColor,     s->fogStartDistance, s->fogEndDistance, s->groundAmbient,
-                               s->rimStrength};
+            f.look.settings = static_cast<const RenderLook&>(*s);
             break;
         }
     }

@@ -10,21 +10,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicles/CarController.h"
+#include "engine/vehicles/Heading.h"
 
 #include <cmath>
 
 namespace engine {
 
 namespace {
-
-// Heading of `t` about +y in degrees (0 = +z, 90 = +x).
-float headingOf(const Transform& t) {
-    const Vector3 f = t.forward();
-    if (std::fabs(f.x) < 1e-6f && std::fabs(f.z) < 1e-6f) {
-        return t.eulerAngles().y;
-    }
-    return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
-}
 
 // Fraction of the way to close this frame for a damping rate.
 float follow(float rate, float seconds) {

@@ -7,24 +7,13 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/vehicles/Heading.h"
 #include "engine/vehicles/MapMarker.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
-
-namespace {
-
-float headingOf(const Transform& t) {
-    const Vector3 f = t.forward();
-    if (std::fabs(f.x) < 1e-6f && std::fabs(f.z) < 1e-6f) {
-        return t.eulerAngles().y;
-    }
-    return std::atan2(f.x, f.z) * Mathf::Rad2Deg;
-}
-
-} // namespace
 
 std::vector<Minimap*> Minimap::shownMinimaps() {
     std::vector<Minimap*> out;

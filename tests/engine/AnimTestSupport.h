@@ -2,7 +2,7 @@
 // Shared by the animation tests: an engine with the animation module installed (content from the
 // repository's data/ folder) and helpers to make clips and controllers from JSON text.
 
-#include "Recorder.h"
+#include "tests/support/EngineTest.h"
 
 #include "engine/anim/AnimSystem.h"
 #include "engine/anim/AnimTypes.h"

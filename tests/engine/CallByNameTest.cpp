@@ -1,4 +1,4 @@
-#include "Recorder.h"
+#include "tests/support/EngineTest.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/EventList.h"

@@ -8,7 +8,8 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/nav/NavigationSystem.h"
-#include "tests/engine/Recorder.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/SceneBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,7 @@ public:
     static NavigationSystem& nav() { return NavigationSystem::install(engine::Engine::current()); }
     static NavMeshSource& source(const std::string& name, NavSourceKind kind, const Vector3& at,
                                  const Vector3& size) {
-        GameObject& go = GameObject::create(name);
-        go.transform().setPosition(at);
-        auto& s = go.addComponent<NavMeshSource>();
-        s.setKind(kind);
-        s.setSize(size);
-        return s;
+        return k9test::navSource(name, kind, at, size);
     }
     static float around() { return *nav().pathLength({-8, 0, 0}, {8, 0, 0}); }
     fs::path file() const { return nav().cacheFile(nav().lastBuildKey()); }

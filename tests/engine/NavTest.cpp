@@ -13,7 +13,8 @@
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "tests/engine/Recorder.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/SceneBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,7 @@ public:
 
     static NavMeshSource& source(const std::string& name, NavSourceKind kind, const Vector3& at,
                                  const Vector3& size) {
-        GameObject& go = GameObject::create(name);
-        go.transform().setPosition(at);
-        auto& s = go.addComponent<NavMeshSource>();
-        s.setKind(kind);
-        s.setSize(size);
-        return s;
+        return k9test::navSource(name, kind, at, size);
     }
     static void floor() { source("floor", NavSourceKind::Walkable, {0, -0.1f, 0}, {30, 0.2f, 30}); }
     static void block() { source("block", NavSourceKind::Obstacle, {0, 1, 0}, {4, 2, 10}); }

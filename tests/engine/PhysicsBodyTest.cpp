@@ -12,7 +12,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "tests/engine/Recorder.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/SceneBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -75,21 +76,12 @@ public:
     }
 
     static GameObject& object(const std::string& name, const Vector3& at, GameObject* parent = nullptr) {
-        GameObject& go = GameObject::create(name);
-        if (parent) {
-            go.transform().setParent(&parent->transform(), false);
-            go.transform().setLocalPosition(at);
-        } else {
-            go.transform().setPosition(at);
-        }
+        GameObject& go = k9test::objectAt(name, at, parent);
         go.addComponent<BodyLog>();
         return go;
     }
     static BoxCollider& boxOn(GameObject& go, const Vector3& size = {1, 1, 1}, bool trigger = false) {
-        auto& c = go.addComponent<BoxCollider>();
-        c.setSize(size);
-        c.setIsTrigger(trigger);
-        return c;
+        return k9test::addBox(go, size, trigger);
     }
     // Ground: a 40 x 1 x 40 box whose top is at y = 0.
     static GameObject& ground() {

@@ -13,7 +13,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "tests/engine/Recorder.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/SceneBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -83,11 +84,8 @@ public:
 
     static GameObject& box(const std::string& name, const Vector3& at, const Vector3& size,
                            bool trigger = false) {
-        GameObject& go = GameObject::create(name);
-        go.transform().setPosition(at);
-        auto& c = go.addComponent<BoxCollider>();
-        c.setSize(size);
-        c.setIsTrigger(trigger);
+        GameObject& go = k9test::objectAt(name, at);
+        k9test::addBox(go, size, trigger);
         go.addComponent<ContactLog>();
         return go;
     }

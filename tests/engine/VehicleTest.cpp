@@ -28,7 +28,7 @@
 #include "engine/vehicles/PathMover.h"
 #include "engine/vehicles/VehicleTypes.h"
 #include "engine/vehicles/WaypointPath.h"
-#include "tests/engine/Recorder.h"
+#include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
 
