@@ -120,17 +120,12 @@ engine::Sequence cashPlusButton::countUp(int prevCash, int newCash) {
 
 void cashPlusButton::zWatchVideo() {
     if (RezidaDuvManager* ads = RezidaDuvManager::Instance()) {
-        // The payout does not depend on this label surviving the video; only the popup does.
+        // Bound to this label: a video that ends after the label is gone pays nothing.
         engine::Ref<cashPlusButton> self(this);
         ads->ShowRewardedVideo(PlaceholderName::GamePlayComplete, *this,
                                [self](const std::string& adState, const std::string&) {
-                                   if (adState != RezidaDuvManager::RewardCompleteState) {
-                                       return;
-                                   }
-                                   if (self) {
+                                   if (self && adState == RezidaDuvManager::RewardCompleteState) {
                                        self->giveReward();
-                                   } else {
-                                       cashBundlesManager::addCash(VideoReward);
                                    }
                                });
     }

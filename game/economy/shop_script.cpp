@@ -234,17 +234,14 @@ void shop_script::watchVideo() {
     if (!ads) {
         return;
     }
+    // Bound to this shop: a video that ends after the shop is gone pays nothing.
     engine::Ref<shop_script> self(this);
-    ads->ShowRewardedVideo(PlaceholderName::Location4, *this, [self](const std::string& adState, const std::string&) {
-        if (adState != RezidaDuvManager::RewardCompleteState) {
-            return;
-        }
-        if (self) {
-            self->giveReward();
-        } else {
-            playerPrefz::setCash(playerPrefz::getCash() + VideoReward);
-        }
-    });
+    ads->ShowRewardedVideo(PlaceholderName::Location4, *this,
+                           [self](const std::string& adState, const std::string&) {
+                               if (self && adState == RezidaDuvManager::RewardCompleteState) {
+                                   self->giveReward();
+                               }
+                           });
 }
 
 void shop_script::giveReward() {

@@ -80,6 +80,11 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     return done();
 }
 
+// Xlib's default handler ends the process on any protocol error. The window list is read while the
+// game creates and destroys short-lived windows of its own (SDL probes visuals with one), so a window
+// can vanish between the tree query and the name fetch: that is a missing window, not a failure.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 // An X server of its own, on the display number it picks; absent when Xvfb cannot start here.
 class VirtualDisplay {
 public:
@@ -109,6 +114,7 @@ public:
         if (!number.empty() && number.back() == '\n') {
             name_ = ":" + number.substr(0, number.size() - 1);
             x_ = XOpenDisplay(name_.c_str());
+            XSetErrorHandler(ignoreXError);
         }
     }
     ~VirtualDisplay() {
