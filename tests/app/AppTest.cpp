@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <signal.h>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -310,9 +311,19 @@ TEST(AppRun, InterruptStopsTheLoopAndRestoresTheHandler) {
     options.dataDir = scratchDataDir();
     std::ostringstream out;
     std::ostringstream err;
-    // Long after the handler is in place.
+    // Only once the run has put its handler in place: on a loaded machine start-up can take longer
+    // than any fixed delay, and an interrupt before that would end the test process itself.
     std::thread interrupter([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        struct sigaction current {};
+        while (std::chrono::steady_clock::now() < deadline) {
+            ::sigaction(SIGINT, nullptr, &current);
+            if (current.sa_handler != SIG_DFL) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::raise(SIGINT);
     });
     const int status = app::App(out, err).run(options);
