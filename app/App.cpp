@@ -99,6 +99,7 @@ std::string checkScreenshotFile(const std::filesystem::path& file) {
 } // namespace
 
 int App::main(int argc, const char* const* argv) {
+    launched_ = std::chrono::steady_clock::now();
     const CommandLine::Result parsed = CommandLine::parse(argc, argv);
     if (!parsed.ok()) {
         err_ << "k9patrol: " << parsed.error << "\nsee k9patrol --help\n" << std::flush;
@@ -246,6 +247,7 @@ int App::run(const Options& options) {
 
     std::int64_t frames = 0;
     const auto started = SteadyClock::now();
+    int shownScene = -1;
     while (true) {
         if (render) {
             pumpWindowEvents(*render, *input);
@@ -253,6 +255,12 @@ int App::run(const Options& options) {
         // While replaying, the recorded frame durations drive the clock.
         engine.step(input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate())));
         ++frames;
+        // A scene's first frame has run: from here on it takes input (the start-up time players feel).
+        if (engine.activeSceneIndex() != shownScene) {
+            shownScene = engine.activeSceneIndex();
+            engine::Log::info("scene {} ready at frame {}, {:.3f} s after start", shownScene, frames,
+                              std::chrono::duration<double>(SteadyClock::now() - launched_).count());
+        }
         if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit)) {
             break;
         }
