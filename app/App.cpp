@@ -10,9 +10,11 @@
 #include "engine/modules/ModuleInstaller.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/SdkRuntime.h"
+#include "game/frontend/PlayerSettings.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -94,6 +96,16 @@ std::string checkScreenshotFile(const std::filesystem::path& file) {
     std::fclose(out);
     std::filesystem::remove(probe, ec);
     return {};
+}
+
+// The game's target rate, lowered to the player's cap where the loop waits in real time (a simulated
+// run keeps its fixed steps, so runs repeat whatever the player chose).
+int pacedTarget(int gameTarget, const game::PlayerSettings& player, FrameClock::Mode mode) {
+    const int cap = player.values().frameRateCap;
+    if (mode == FrameClock::Mode::Simulated || cap <= 0) {
+        return gameTarget;
+    }
+    return gameTarget > 0 ? std::min(gameTarget, cap) : cap;
 }
 
 } // namespace
@@ -223,6 +235,11 @@ int App::run(const Options& options) {
             sdk->setWindowed(true);
         }
     }
+    // The player's own settings: rebound controls, vsync (the window keeps fullscreen itself).
+    const game::PlayerSettings& playerSettings = game::PlayerSettings::of(engine);
+    if (render && !playerSettings.values().vsync) {
+        render->window().setVsync(false);
+    }
     if (auto error = engine.loadSceneNow(scene)) {
         err_ << "k9patrol: " << *error << "\n" << std::flush;
         return ExitUsage;
@@ -248,6 +265,7 @@ int App::run(const Options& options) {
     std::int64_t frames = 0;
     const auto started = SteadyClock::now();
     int shownScene = -1;
+    bool windowVsync = render ? render->window().vsync() : false;
     while (true) {
         if (render) {
             pumpWindowEvents(*render, *input);
@@ -264,7 +282,14 @@ int App::run(const Options& options) {
         if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit)) {
             break;
         }
-        frameClock.endFrame(engine.clock().targetFrameRate());
+        if (clockMode == FrameClock::Mode::Window) {
+            // The settings screen may have turned vsync on or off.
+            if (render->window().vsync() != windowVsync) {
+                windowVsync = render->window().vsync();
+                frameClock.setDisplay(render->window().refreshRate(), windowVsync);
+            }
+        }
+        frameClock.endFrame(pacedTarget(engine.clock().targetFrameRate(), playerSettings, clockMode));
     }
     const double wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
 
