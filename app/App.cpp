@@ -100,6 +100,7 @@ std::string checkScreenshotFile(const std::filesystem::path& file) {
 } // namespace
 
 int App::main(int argc, const char* const* argv) {
+    launched_ = std::chrono::steady_clock::now();
     const CommandLine::Result parsed = CommandLine::parse(argc, argv);
     if (!parsed.ok()) {
         err_ << "k9patrol: " << parsed.error << "\nsee k9patrol --help\n" << std::flush;
@@ -256,6 +257,7 @@ int App::run(const Options& options) {
 
     std::int64_t frames = 0;
     const auto started = SteadyClock::now();
+    int shownScene = -1;
     while (true) {
         if (render) {
             pumpWindowEvents(*render, *input);
@@ -270,6 +272,12 @@ int App::run(const Options& options) {
             autopilot->afterFrame();
         }
         ++frames;
+        // A scene's first frame has run: from here on it takes input (the start-up time players feel).
+        if (engine.activeSceneIndex() != shownScene) {
+            shownScene = engine.activeSceneIndex();
+            engine::Log::info("scene {} ready at frame {}, {:.3f} s after start", shownScene, frames,
+                              std::chrono::duration<double>(SteadyClock::now() - launched_).count());
+        }
         if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit) ||
             (autopilot && autopilot->finished())) {
             break;

@@ -270,8 +270,21 @@ std::filesystem::path CommandLine::defaultUserDataDir() {
 }
 
 std::filesystem::path CommandLine::defaultContentDir() {
-    const std::filesystem::path built = K9_DEFAULT_DATA_DIR;
     std::error_code ec;
+    const auto holdsContent = [&ec](const std::filesystem::path& dir) {
+        return std::filesystem::is_regular_file(dir / "settings.json", ec);
+    };
+    // An unpacked or installed copy uses its own content, wherever its prefix is.
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.has_parent_path()) {
+        const std::filesystem::path here = self.parent_path();
+        for (const std::filesystem::path& dir : {here / "data", here / K9_CONTENT_FROM_BIN}) {
+            if (holdsContent(dir)) {
+                return dir.lexically_normal();
+            }
+        }
+    }
+    const std::filesystem::path built = K9_DEFAULT_DATA_DIR;
     return std::filesystem::is_directory(built, ec) ? built : std::filesystem::path("data");
 }
 

@@ -64,7 +64,9 @@ public:
     static std::string usage();
     // "k9patrol <version>".
     static std::string versionText();
-    // The repository's data folder this program was built from when it exists, else ./data.
+    // The first folder holding settings.json of: data/ next to the program, the installed content folder
+    // seen from the program's folder (../share/k9patrol), the repository's data folder this program was
+    // built from; else ./data.
     static std::filesystem::path defaultContentDir();
     // $XDG_DATA_HOME/k9patrol, else ~/.local/share/k9patrol, else ./k9patrol-data.
     static std::filesystem::path defaultUserDataDir();
