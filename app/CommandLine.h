@@ -36,6 +36,16 @@ struct Options {
     std::optional<std::filesystem::path> screenshot = {};
     // Every configuration domain answers from this server (an http or https base URL).
     std::optional<std::string> configServer = {};
+    // The bot plays (app/bot/README.md): from the first scene through the menus to the levels.
+    bool autoplay = false;
+    // The one level the bot plays; none: every level of the mode, from level 1.
+    std::optional<int> autoplayLevel = {};
+    // The bot goes on to the next level until this one (from --level or level 1).
+    std::optional<int> autoplayLastLevel = {};
+    // The mode the bot picks in the mode panel (gameModes numbers); none: 1, the police-dog missions.
+    std::optional<int> autoplayMode = {};
+    // The bot answers the menus and panels but never moves in a level (a level fails on purpose).
+    bool autoplayIdle = false;
 };
 
 class CommandLine {
