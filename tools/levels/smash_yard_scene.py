@@ -228,7 +228,6 @@ def scene():
              "smooth": 0.3, "cameraSwitchView": [None, None], "lineOfSightMask": [0]}]),
         yard(),
         obj("Targets", children=[target(*t) for t in TARGETS]),
-        car(starts[0]),
         pool(),
         spots(),
         obj("Effects", components=[{"type": "particlesController"}]),
@@ -248,6 +247,8 @@ def scene():
                                       "loop": True, "volume": 0.35, "output": "MainMixer/Music"}]),
             obj("ButtonSound", components=[{"type": "AudioSource", "clip": "Click", "playOnAwake": False,
                                             "output": "MainMixer/UI"}])]),
+        # After the level controller, which puts it on the level's start before its body is made.
+        car(starts[0]),
         obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}]),
         pd.sound_manager(),
         obj("Minimap", components=[{"type": "Minimap", "target": "Car", "height": 70, "orthographicSize": 38,

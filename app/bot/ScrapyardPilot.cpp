@@ -1,0 +1,79 @@
+#include "app/bot/ScrapyardPilot.h"
+
+#include "game/core/gameController.h"
+#include "game/core/statics_.h"
+#include "game/modes/levelDesignerGeneric.h"
+#include "game/modes/smashTarget.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/vehicles/CarController.h"
+
+#include <array>
+#include <limits>
+
+namespace app::bot {
+
+namespace {
+
+engine::CarController* theCar() {
+    for (engine::CarController* c : engine::findObjectsOfType<engine::CarController>()) {
+        if (c->gameObject().compareTag("Player")) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the level still needs objects of kind `id` (1 cars ... 5 enemy vehicles).
+bool needed(const game::levelDesignerGeneric& designer, int id) {
+    const game::flashThings& target = designer.THIS1.cAttr;
+    const game::flashThings& done = designer.currentCATTR;
+    const std::array<int, 5> want{target.cars, target.buses, target.trucks, target.robots, target.enemyVehicles};
+    const std::array<int, 5> have{done.cars, done.buses, done.trucks, done.robots, done.enemyVehicles};
+    return id >= 1 && id <= 5 && have[static_cast<std::size_t>(id - 1)] < want[static_cast<std::size_t>(id - 1)];
+}
+
+} // namespace
+
+bool ScrapyardPilot::claims(const PilotContext&) const {
+    return game::levelDesignerGeneric::instance && engine::findObjectOfType<game::smashTarget>() &&
+           game::statics_::GAMEPLAY_STARTED && !game::gameController::GamePlayOver;
+}
+
+void ScrapyardPilot::drive(PilotContext& context) {
+    engine::CarController* car = theCar();
+    const game::levelDesignerGeneric* designer = game::levelDesignerGeneric::instance.get();
+    if (!car || !designer) {
+        context.giveUp("the scrapyard has no player car (tag \"Player\") or no level designer");
+        return;
+    }
+    const engine::Vector3 here = car->transform().position();
+    const game::smashTarget* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const game::smashTarget* t : engine::findObjectsOfType<game::smashTarget>()) {
+        if (t->smashed() || !needed(*designer, t->id)) {
+            continue;
+        }
+        const float d = VehicleSteering::flatDistance(here, t->transform().position());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = t;
+        }
+    }
+    if (!best) {
+        // Every target met: the pass is on its way.
+        context.input().hold("Jump");
+        return;
+    }
+    if (context.tracing() && context.seconds() - tracedAt_ >= 0.5) {
+        tracedAt_ = context.seconds();
+        engine::Log::info("autoplay: scrapyard: ramming {} at {:.0f} m", best->gameObject().path(), bestDistance);
+    }
+    // Full speed at the target: a soft touch does not count.
+    steering_.drive(context.input(), car->transform(), best->transform().position(), car->speed() / 3.6f, 16,
+                    context.seconds());
+}
+
+} // namespace app::bot
