@@ -11,9 +11,11 @@
 #include "engine/modules/ModuleInstaller.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/SdkRuntime.h"
+#include "game/frontend/PlayerSettings.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -95,6 +97,16 @@ std::string checkScreenshotFile(const std::filesystem::path& file) {
     std::fclose(out);
     std::filesystem::remove(probe, ec);
     return {};
+}
+
+// The game's target rate, lowered to the player's cap where the loop waits in real time (a simulated
+// run keeps its fixed steps, so runs repeat whatever the player chose).
+int pacedTarget(int gameTarget, const game::PlayerSettings& player, FrameClock::Mode mode) {
+    const int cap = player.values().frameRateCap;
+    if (mode == FrameClock::Mode::Simulated || cap <= 0) {
+        return gameTarget;
+    }
+    return gameTarget > 0 ? std::min(gameTarget, cap) : cap;
 }
 
 } // namespace
@@ -224,6 +236,11 @@ int App::run(const Options& options) {
             sdk->setWindowed(true);
         }
     }
+    // The player's own settings: rebound controls, vsync (the window keeps fullscreen itself).
+    const game::PlayerSettings& playerSettings = game::PlayerSettings::of(engine);
+    if (render && !playerSettings.values().vsync) {
+        render->window().setVsync(false);
+    }
     if (auto error = engine.loadSceneNow(scene)) {
         err_ << "k9patrol: " << *error << "\n" << std::flush;
         return ExitUsage;
@@ -258,6 +275,7 @@ int App::run(const Options& options) {
     std::int64_t frames = 0;
     const auto started = SteadyClock::now();
     int shownScene = -1;
+    bool windowVsync = render ? render->window().vsync() : false;
     while (true) {
         if (render) {
             pumpWindowEvents(*render, *input);
@@ -282,7 +300,14 @@ int App::run(const Options& options) {
             (autopilot && autopilot->finished())) {
             break;
         }
-        frameClock.endFrame(engine.clock().targetFrameRate());
+        if (clockMode == FrameClock::Mode::Window) {
+            // The settings screen may have turned vsync on or off.
+            if (render->window().vsync() != windowVsync) {
+                windowVsync = render->window().vsync();
+                frameClock.setDisplay(render->window().refreshRate(), windowVsync);
+            }
+        }
+        frameClock.endFrame(pacedTarget(engine.clock().targetFrameRate(), playerSettings, clockMode));
     }
     const double wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
 

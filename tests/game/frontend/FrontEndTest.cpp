@@ -190,9 +190,9 @@ TEST(FrontEndMenu, KeysAndPadMoveTheMarkAmongTheShownButtons) {
     w.padTap(engine::PadButton::A);
     EXPECT_TRUE(w.shown("Canvas/SettingsPanel"));
     EXPECT_EQ(w.eventCount("Settings_Btn"), 1);
-    EXPECT_EQ(focused(), "Music");
-    w.tap(KeyCode::DownArrow);
-    w.tap(KeyCode::DownArrow);
+    EXPECT_EQ(focused(), "MasterDown");
+    nav->focusObject(&w.object("Canvas/SettingsPanel/Frame/Defaults"));
+    w.tap(KeyCode::RightArrow);
     EXPECT_EQ(focused(), "Close");
     w.tap(KeyCode::Return);
     EXPECT_FALSE(w.shown("Canvas/SettingsPanel"));
