@@ -18,6 +18,11 @@ void arrivalTrigger::onTriggerEnter(engine::Collider& other) {
         return;
     }
     ++arrivals_;
+    for (const auto& go : hideOnArrival) {
+        if (go) {
+            go->setActive(false);
+        }
+    }
     if (!target || operation.empty()) {
         engine::Log::error("arrivalTrigger on {}: no target or operation to call", gameObject().path());
         return;

@@ -4,13 +4,14 @@
 // only the first arrival counts.
 //
 // Scene data: a trigger collider on this object, "target", "operation", "playerTag" (default
-// "Player"), "once".
+// "Player"), "once", "hideOnArrival" (objects hidden on arrival).
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -20,6 +21,8 @@ public:
     std::string operation;
     std::string playerTag = "Player";
     bool once = false;
+    // Put away on arrival (the marker that led the player here).
+    std::vector<engine::Ref<engine::GameObject>> hideOnArrival;
 
     template <class D>
     static void describe(D& d) {
@@ -28,6 +31,7 @@ public:
         d.field("operation", &C::operation);
         d.field("playerTag", &C::playerTag);
         d.field("once", &C::once);
+        d.field("hideOnArrival", &C::hideOnArrival);
     }
 
     int arrivals() const { return arrivals_; }

@@ -9,6 +9,8 @@
 #include "engine/core/StaticState.h"
 #include "engine/math/Random.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -26,7 +28,8 @@ void show(const engine::Ref<engine::GameObject>& go, bool on) {
 } // namespace
 
 void checkpoints_game::awake() {
-    mode = playerPrefz::getCurrentLevel(1);
+    // Nothing stored yet (the scene opened directly): the first level.
+    mode = std::max(1, playerPrefz::getCurrentLevel(1));
     if (cashText) {
         cashText->setText(std::to_string(playerPrefz::getCash()) + "$");
     }

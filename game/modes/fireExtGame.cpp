@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -26,7 +28,8 @@ void fireExtGame::onDestroy() {
 }
 
 void fireExtGame::start() {
-    level = playerPrefz::getCurrentLevel(mode);
+    // Nothing stored yet (the scene opened directly): the first level.
+    level = std::max(1, playerPrefz::getCurrentLevel(mode));
     if (level < 1 || level > static_cast<int>(arrayLevels.size())) {
         engine::Log::error("fireExtGame on {}: level {} is not in its table of {} levels", gameObject().path(), level,
                            arrayLevels.size());

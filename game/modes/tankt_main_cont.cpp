@@ -3,6 +3,7 @@
 #include "game/core/gameController.h"
 #include "game/core/playerPrefz.h"
 #include "game/core/soundManager.h"
+#include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/economy/cashHandler.h"
 #include "game/economy/item_t.h"
@@ -56,15 +57,37 @@ void tankt_main_cont::onDestroy() {
 }
 
 void tankt_main_cont::start() {
-    if (mode == 3 && timeController::instance) {
-        timeController::instance->startTimerLevel(TimedVariantSeconds);
-    }
     if (c_ui) {
         c_ui->updateBullets();
+    }
+    if (waitForStart && !statics_::GAMEPLAY_STARTED) {
+        saveSpeeds();
+        setSpeeds(0, 0);
+        return;
+    }
+    beginRun();
+}
+
+void tankt_main_cont::beginRun() {
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    if (waitForStart) {
+        recoverSpeeds();
+    }
+    if (mode == 3 && timeController::instance) {
+        timeController::instance->startTimerLevel(TimedVariantSeconds);
     }
 }
 
 void tankt_main_cont::update() {
+    if (!running_) {
+        if (!statics_::GAMEPLAY_STARTED) {
+            return;
+        }
+        beginRun();
+    }
     if (!pauseGP) {
         distanceMeters += MetresPerStep * engine::Time::deltaTime() * 60;
     }

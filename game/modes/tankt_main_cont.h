@@ -12,7 +12,8 @@
 //
 // Scene data: "c_envi", "c_traffic", "c_tank", "c_ui", "c_particles", "mainTank", "mainTankDestruct",
 // "totalBullets", "item_medic", "camera_", "nitroParts1", "bcPlayer", "healParts", the wreck pools
-// "wrecksA" / "wrecksB" / "wrecksC" (parents whose children are reused in turn), "passDistance".
+// "wrecksA" / "wrecksB" / "wrecksC" (parents whose children are reused in turn), "passDistance",
+// "waitForStart".
 
 #include "game/economy/particlesController.h"
 #include "game/modes/tankt_controller.h"
@@ -72,6 +73,8 @@ public:
     engine::Ref<engine::Transform> wrecksB;
     engine::Ref<engine::Transform> wrecksC;
     bool variantFromLevel = false;
+    // Hold the road, the traffic, the distance and the clock until the objective is confirmed.
+    bool waitForStart = false;
     // Metres that pass variant k + 1; a variant past the list is endless.
     std::vector<float> passDistance;
 
@@ -97,6 +100,7 @@ public:
         d.field("wrecksB", &C::wrecksB);
         d.field("wrecksC", &C::wrecksC);
         d.field("variantFromLevel", &C::variantFromLevel);
+        d.field("waitForStart", &C::waitForStart);
         d.field("passDistance", &C::passDistance);
         d.method("over", &C::over);
         d.method("revive", &C::revive);
@@ -141,7 +145,10 @@ private:
     void setSpeeds(float road, float traffic);
     static int kindOf(const engine::Transform& t);
 
+    void beginRun();
+
     bool exploded_ = false;
+    bool running_ = false;
     bool passed_ = false;
     std::array<int, 3> wreckNext_{};
     engine::Ref<engine::GameObject> wreck_;

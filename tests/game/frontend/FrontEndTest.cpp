@@ -347,10 +347,13 @@ TEST(FrontEndSelection, ModesThisBuildLacksAreNotListed) {
     FrontEndWorld w;
     w.load(Selection);
     auto* selection = w.object("Selection").getComponent<game::levelSelection>();
-    ASSERT_EQ(selection->modeButtons.size(), 2u);
+    // Every mode of the build has its card, and shows it.
+    ASSERT_EQ(selection->modeButtons.size(), game::gameModes::all().size());
+    for (const game::gameModeInfo& mode : game::gameModes::all()) {
+        EXPECT_TRUE(w.shown("Canvas/ModePanel/Mode" + std::to_string(mode.mode))) << mode.title;
+    }
     EXPECT_TRUE(w.shown("Canvas/ModePanel/Mode1"));
     EXPECT_TRUE(w.shown("Canvas/ModePanel/Mode20"));
-    EXPECT_EQ(game::gameModes::all().size(), 2u) << "the police-dog missions and the scrapyard";
     EXPECT_FALSE(game::gameModes::select(5));
     EXPECT_EQ(statics_::MODE, 1);
 }
