@@ -60,10 +60,11 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<tankt_ui_cont>("tankt_ui_cont");
     types.add<carFwd>("carFwd");
     types.add<tanktContacts>("tanktContacts");
-    gameModes::add({FireFighting, "Fire Brigade", FireFightingScene, gameModes::defaultNamespace(FireFighting), 1});
-    gameModes::add({TankRun, "Tank Run", TankRunScene, gameModes::defaultNamespace(TankRun), 1});
-    gameModes::add({BinRoute, "Bin Route", BinRouteScene, gameModes::defaultNamespace(BinRoute), 1});
-    gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1});
+    gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1, ScrapyardLevels});
+    gameModes::add({FireFighting, "Fire Brigade", FireFightingScene, gameModes::defaultNamespace(FireFighting), 1,
+                    SideModeLevels});
+    gameModes::add({TankRun, "Tank Run", TankRunScene, gameModes::defaultNamespace(TankRun), 1, SideModeLevels});
+    gameModes::add({BinRoute, "Bin Route", BinRouteScene, gameModes::defaultNamespace(BinRoute), 1, SideModeLevels});
 }
 
 } // namespace game

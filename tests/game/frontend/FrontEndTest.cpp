@@ -190,9 +190,9 @@ TEST(FrontEndMenu, KeysAndPadMoveTheMarkAmongTheShownButtons) {
     w.padTap(engine::PadButton::A);
     EXPECT_TRUE(w.shown("Canvas/SettingsPanel"));
     EXPECT_EQ(w.eventCount("Settings_Btn"), 1);
-    EXPECT_EQ(focused(), "Music");
-    w.tap(KeyCode::DownArrow);
-    w.tap(KeyCode::DownArrow);
+    EXPECT_EQ(focused(), "MasterDown");
+    nav->focusObject(&w.object("Canvas/SettingsPanel/Frame/Defaults"));
+    w.tap(KeyCode::RightArrow);
     EXPECT_EQ(focused(), "Close");
     w.tap(KeyCode::Return);
     EXPECT_FALSE(w.shown("Canvas/SettingsPanel"));
@@ -341,6 +341,29 @@ TEST(FrontEndSelection, ASideModeOpensTheShopAndKeepsItsOwnProgress) {
     EXPECT_EQ(engine::Preferences::getInt("OPENLEVELS"), 4) << "under the keys as named";
     EXPECT_EQ(playerPrefz::getSession(3), 0);
     EXPECT_EQ(playerPrefz::getCash(), 525);
+}
+
+TEST(FrontEndSelection, TheScrapyardGridShowsItsThreeLevelsAndThePoliceDogGridItsTen) {
+    FrontEndWorld w;
+    playerPrefz::onceInADevice();
+    startGame(w);
+    w.load(Selection);
+    auto* selection = w.object("Selection").getComponent<game::levelSelection>();
+    selection->M_mode(20);
+    EXPECT_EQ(statics_::MODE, 1) << "played level by level";
+    EXPECT_EQ(statics_::totalLevels, 3) << "next level stops at level 3";
+    ASSERT_TRUE(w.shown("Canvas/LevelsPanel"));
+    Grid g{w};
+    for (int level = 1; level <= 10; ++level) {
+        EXPECT_EQ(w.shown(g.path(level)), level <= 3) << level;
+    }
+    EXPECT_TRUE(g.open(1));
+    EXPECT_FALSE(g.open(2));
+    selection->M_mode(1);
+    EXPECT_EQ(statics_::totalLevels, 10);
+    for (int level = 1; level <= 10; ++level) {
+        EXPECT_TRUE(w.shown(g.path(level))) << level;
+    }
 }
 
 TEST(FrontEndSelection, ModesThisBuildLacksAreNotListed) {
