@@ -17,7 +17,12 @@
 #include "game/modes/wheelGhumao.h"
 #include "game/modes/yardPickups.h"
 
-<<<<<<< HEAD
+#include "game/modes/bikeGun.h"
+#include "game/modes/chaseBikeHealth.h"
+#include "game/modes/checkpointGate.h"
+#include "game/modes/controllerBikes.h"
+#include "game/modes/levelDesignBikes.h"
+#include "game/modes/riderFallWatch.h"
 #include "game/modes/arrivalTrigger.h"
 #include "game/modes/carFwd.h"
 #include "game/modes/checkpoints_game.h"
@@ -29,14 +34,6 @@
 #include "game/modes/tankt_main_cont.h"
 #include "game/modes/tankt_traffic.h"
 #include "game/modes/tankt_ui_cont.h"
-=======
-#include "game/modes/bikeGun.h"
-#include "game/modes/chaseBikeHealth.h"
-#include "game/modes/checkpointGate.h"
-#include "game/modes/controllerBikes.h"
-#include "game/modes/levelDesignBikes.h"
-#include "game/modes/riderFallWatch.h"
->>>>>>> main
 
 #include "engine/core/TypeRegistry.h"
 
@@ -70,12 +67,6 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<carFwd>("carFwd");
     types.add<tanktContacts>("tanktContacts");
     gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1, ScrapyardLevels});
-<<<<<<< HEAD
-    gameModes::add({FireFighting, "Fire Brigade", FireFightingScene, gameModes::defaultNamespace(FireFighting), 1,
-                    SideModeLevels});
-    gameModes::add({TankRun, "Tank Run", TankRunScene, gameModes::defaultNamespace(TankRun), 1, SideModeLevels});
-    gameModes::add({BinRoute, "Bin Route", BinRouteScene, gameModes::defaultNamespace(BinRoute), 1, SideModeLevels});
-=======
     types.add<levelDesignBikes>("levelDesignBikes");
     types.add<controllerBikes>("controllerBikes");
     types.add<chaseBikeHealth>("chaseBikeHealth");
@@ -85,7 +76,10 @@ void registerModeTypes(engine::TypeRegistry& types) {
     gameModes::add({BikeChase, "Bike chase", BikeChaseScene, gameModes::defaultNamespace(BikeChase), 1, BikeChaseLevels});
     gameModes::add({CheckpointRide, "Checkpoint ride", CheckpointRideScene, gameModes::defaultNamespace(CheckpointRide), 1,
                     CheckpointRideLevels});
->>>>>>> main
+    gameModes::add({FireFighting, "Fire Brigade", FireFightingScene, gameModes::defaultNamespace(FireFighting), 1,
+                    SideModeLevels});
+    gameModes::add({TankRun, "Tank Run", TankRunScene, gameModes::defaultNamespace(TankRun), 1, SideModeLevels});
+    gameModes::add({BinRoute, "Bin Route", BinRouteScene, gameModes::defaultNamespace(BinRoute), 1, SideModeLevels});
 }
 
 } // namespace game
