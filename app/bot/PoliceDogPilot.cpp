@@ -5,6 +5,8 @@
 #include "game/missions/Character_Controller.h"
 #include "game/missions/RuvakGame.h"
 #include "game/missions/bridgeUtils.h"
+#include "game/missions/portalScript.h"
+#include "game/missions/portalsPlayer.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +15,9 @@
 #include "engine/math/Mathf.h"
 #include "engine/nav/NavigationSystem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace app::bot {
 
@@ -132,6 +136,55 @@ void PoliceDogPilot::drive(PilotContext& context) {
     steer(context, dog->transform().position(), *goal);
 }
 
+std::vector<engine::Vector3> PoliceDogPilot::plan(engine::NavigationSystem* nav, const engine::Vector3& from,
+                                                  const engine::Vector3& to) const {
+    if (!nav) {
+        return {};
+    }
+    nav->ensureBuilt();
+    auto length = [](const std::vector<engine::Vector3>& corners) {
+        float len = 0;
+        for (std::size_t i = 1; i < corners.size(); ++i) {
+            len += engine::Vector3::distance(corners[i - 1], corners[i]);
+        }
+        return len;
+    };
+    std::vector<engine::Vector3> best = nav->pathCorners(from, to);
+    float bestLength = best.empty() ? std::numeric_limits<float>::infinity() : length(best);
+    // A portal pair may be the shorter way, or the only one: walk into one, come out of its partner.
+    const game::portalScript* portals = game::portalScript::instance.get();
+    const game::Character_Controller* dog = theDog();
+    const auto* traveller = dog ? dog->getComponent<game::portalsPlayer>() : nullptr;
+    if (!portals || !traveller) {
+        return best;
+    }
+    const std::size_t pairs = std::min(portals->listFirst.size(), portals->listSecond.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        for (const bool forward : {true, false}) {
+            const engine::Transform* in = (forward ? portals->listFirst : portals->listSecond)[i].get();
+            const engine::Transform* out = (forward ? portals->listSecond : portals->listFirst)[i].get();
+            if (!in || !out || !in->gameObject().activeInHierarchy() ||
+                !out->gameObject().activeInHierarchy()) {
+                continue;
+            }
+            const engine::Vector3 exit = out->position() + out->forward() * traveller->frontDist;
+            std::vector<engine::Vector3> toPortal = nav->pathCorners(from, in->position());
+            const std::optional<float> after = nav->pathLength(exit, to);
+            if (toPortal.empty() || !after) {
+                continue;
+            }
+            // Straight into the portal's middle at the end, past the mesh's last point.
+            toPortal.push_back(in->position());
+            const float total = length(toPortal) + *after + PortalPenalty;
+            if (total < bestLength) {
+                best = std::move(toPortal);
+                bestLength = total;
+            }
+        }
+    }
+    return best;
+}
+
 void PoliceDogPilot::steer(PilotContext& context, const engine::Vector3& from, const Goal& goal) {
     BotInput& input = context.input();
     const double now = context.seconds();
@@ -156,11 +209,7 @@ void PoliceDogPilot::steer(PilotContext& context, const engine::Vector3& from, c
     if (now - plannedAt_ >= ReplanInterval || flatDistance(plannedFor_, goal.position) > 1) {
         plannedAt_ = now;
         plannedFor_ = goal.position;
-        path_.clear();
-        if (nav) {
-            nav->ensureBuilt();
-            path_ = nav->pathCorners(from, goal.position);
-        }
+        path_ = plan(nav, from, goal.position);
     }
     // The next corner not yet reached (the first is where the dog stood at the plan); straight at the
     // goal without a path.

@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+namespace engine {
+class NavigationSystem;
+}
+
 namespace app::bot {
 
 class PoliceDogPilot final : public Pilot {
@@ -26,6 +30,8 @@ public:
     // Less than this many metres in StuckWindow seconds while trying to go somewhere: stuck.
     static constexpr float StuckMetres = 0.5f;
     static constexpr double StuckWindow = 1.5;
+    // Metres a way through a portal must save to be taken (the teleport and its cool-down).
+    static constexpr float PortalPenalty = 5;
 
     std::string name() const override { return "police dog"; }
     bool claims(const PilotContext& context) const override;
@@ -54,6 +60,10 @@ private:
     };
     std::optional<Goal> currentGoal() const;
     void steer(PilotContext& context, const engine::Vector3& from, const Goal& goal);
+    // Corners from `from` to `to` on the navigation mesh, or to a portal whose partner is the shorter
+    // way on; empty when neither reaches.
+    std::vector<engine::Vector3> plan(engine::NavigationSystem* nav, const engine::Vector3& from,
+                                      const engine::Vector3& to) const;
 
     std::vector<engine::Vector3> path_;
     engine::Vector3 plannedFor_;
