@@ -16,6 +16,7 @@
 #include "game/modes/smashTarget.h"
 #include "game/modes/wheelGhumao.h"
 #include "game/modes/yardPickups.h"
+#include "game/modes/OpenWorldTypes.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -37,6 +38,7 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<wheelGhumao>("wheelGhumao");
     types.add<showFPS>("showFPS");
     types.add<showFPS1>("showFPS1");
+    registerOpenWorldTypes(types);
     gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1});
 }
 
