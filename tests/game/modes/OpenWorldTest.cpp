@@ -23,7 +23,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Random.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
@@ -294,7 +293,10 @@ TEST_F(OpenWorld, TheFlyButtonNeedsTimeAndEnergy) {
     fly.maxTime = 1;
     fly.flyModPower = 1;
     fly.flyBar_increaseRate = 0;
-    auto ignored = [&] { return scene.engine().service<engine::PhysicsWorld>()->layerCollisionIgnored(9, 16); };
+    GameObject& wings = GameObject::create("Wings");
+    wings.setActive(false);
+    fly.wingColliders = &wings;
+    auto ignored = [&] { return wings.activeSelf(); };
     auto press = [&] {
         engine::Input::system().setVirtualButton("fly", true);
         scene.frames(1);
