@@ -3,6 +3,7 @@
 #include "game/core/gameController.h"
 #include "game/core/gameUIController.h"
 #include "game/missions/cutsceneController.h"
+#include "game/modes/levelCountdown.h"
 #include "game/modes/taxi_game_flow.h"
 
 #include "engine/core/Log.h"
@@ -12,6 +13,7 @@ namespace game {
 
 void levelTransFlyTaxi::start() {
     startSequence(levelStart());
+    startSequence(levelCountdown());
 }
 
 engine::Sequence levelTransFlyTaxi::levelStart() {

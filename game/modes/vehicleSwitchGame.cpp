@@ -7,6 +7,7 @@
 #include "game/economy/cashHandler.h"
 #include "game/economy/fuelHandling.h"
 #include "game/modes/controller_kit_car.h"
+#include "game/modes/levelCountdown.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
@@ -72,8 +73,13 @@ void vehicleSwitchGame::start() {
         placeAt(*v0, levelChild(TransformsLevelStart));
     }
     levelThings();
+    startSequence(levelCountdown());
     if (onFoot()) {
         stage_ = Stage::OnFoot;
+        if (gameUIController::instance) {
+            gameUIController::instance->controls_UI_active(1, false);
+            gameUIController::instance->controls_UI_active(0, true);
+        }
         setActive(checkCyl1, false);
         setActive(checkCyl2, false);
         if (controller_kit_car::instance) {
@@ -81,6 +87,10 @@ void vehicleSwitchGame::start() {
             controller_kit_car::instance->EnableDisable_camera(false);
         }
         return;
+    }
+    if (gameUIController::instance) {
+        gameUIController::instance->controls_UI_active(0, false);
+        gameUIController::instance->controls_UI_active(1, true);
     }
     next_1();
 }
@@ -112,6 +122,7 @@ void vehicleSwitchGame::stoppedAtLocation() {
     if (gameUIController::instance) {
         gameUIController::instance->hideControls();
     }
+    timerWasRunning_ = timeController::instance && timeController::instance->start_;
     if (timeController::instance) {
         timeController::instance->start_ = false;
     }
@@ -142,7 +153,8 @@ void vehicleSwitchGame::next_2() {
         return;
     }
     stage_ = Stage::ToSecond;
-    if (timeController::instance) {
+    // An untimed level has no countdown to resume.
+    if (timeController::instance && timerWasRunning_) {
         timeController::instance->start_ = true;
     }
     if (fuelHandling::instance) {

@@ -90,6 +90,7 @@ private:
     engine::Transform* levelChild(const engine::Ref<engine::Transform>& parent) const;
 
     Stage stage_ = Stage::ToFirst;
+    bool timerWasRunning_ = false;
 };
 
 } // namespace game
