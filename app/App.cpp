@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppTypes.h"
+#include "app/bot/Autopilot.h"
 #include "app/FrameClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -10,9 +11,11 @@
 #include "engine/modules/ModuleInstaller.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/SdkRuntime.h"
+#include "game/frontend/PlayerSettings.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -96,9 +99,20 @@ std::string checkScreenshotFile(const std::filesystem::path& file) {
     return {};
 }
 
+// The game's target rate, lowered to the player's cap where the loop waits in real time (a simulated
+// run keeps its fixed steps, so runs repeat whatever the player chose).
+int pacedTarget(int gameTarget, const game::PlayerSettings& player, FrameClock::Mode mode) {
+    const int cap = player.values().frameRateCap;
+    if (mode == FrameClock::Mode::Simulated || cap <= 0) {
+        return gameTarget;
+    }
+    return gameTarget > 0 ? std::min(gameTarget, cap) : cap;
+}
+
 } // namespace
 
 int App::main(int argc, const char* const* argv) {
+    launched_ = std::chrono::steady_clock::now();
     const CommandLine::Result parsed = CommandLine::parse(argc, argv);
     if (!parsed.ok()) {
         err_ << "k9patrol: " << parsed.error << "\nsee k9patrol --help\n" << std::flush;
@@ -222,9 +236,23 @@ int App::run(const Options& options) {
             sdk->setWindowed(true);
         }
     }
+    // The player's own settings: rebound controls, vsync (the window keeps fullscreen itself).
+    const game::PlayerSettings& playerSettings = game::PlayerSettings::of(engine);
+    if (render && !playerSettings.values().vsync) {
+        render->window().setVsync(false);
+    }
     if (auto error = engine.loadSceneNow(scene)) {
         err_ << "k9patrol: " << *error << "\n" << std::flush;
         return ExitUsage;
+    }
+
+    // The bot starts with the first frame, on the first scene.
+    std::unique_ptr<bot::Autopilot> autopilot;
+    if (options.autoplay) {
+        autopilot = std::make_unique<bot::Autopilot>(
+            engine, *input,
+            bot::AutoplayPlan{options.autoplayMode.value_or(1), options.autoplayLevel, options.autoplayLastLevel,
+                              options.autoplayIdle});
     }
 
     stopSignal = 0;
@@ -246,27 +274,55 @@ int App::run(const Options& options) {
 
     std::int64_t frames = 0;
     const auto started = SteadyClock::now();
+    int shownScene = -1;
+    bool windowVsync = render ? render->window().vsync() : false;
     while (true) {
         if (render) {
             pumpWindowEvents(*render, *input);
         }
         // While replaying, the recorded frame durations drive the clock.
-        engine.step(input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate())));
+        const double frameSeconds = input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate()));
+        if (autopilot) {
+            autopilot->beforeFrame();
+        }
+        engine.step(frameSeconds);
+        if (autopilot) {
+            autopilot->afterFrame();
+        }
         ++frames;
-        if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit)) {
+        // A scene's first frame has run: from here on it takes input (the start-up time players feel).
+        if (engine.activeSceneIndex() != shownScene) {
+            shownScene = engine.activeSceneIndex();
+            engine::Log::info("scene {} ready at frame {}, {:.3f} s after start", shownScene, frames,
+                              std::chrono::duration<double>(SteadyClock::now() - launched_).count());
+        }
+        if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit) ||
+            (autopilot && autopilot->finished())) {
             break;
         }
-        frameClock.endFrame(engine.clock().targetFrameRate());
+        if (clockMode == FrameClock::Mode::Window) {
+            // The settings screen may have turned vsync on or off.
+            if (render->window().vsync() != windowVsync) {
+                windowVsync = render->window().vsync();
+                frameClock.setDisplay(render->window().refreshRate(), windowVsync);
+            }
+        }
+        frameClock.endFrame(pacedTarget(engine.clock().targetFrameRate(), playerSettings, clockMode));
     }
     const double wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
 
-    const char* reason = stopSignal == SIGINT     ? "interrupted"
-                         : stopSignal == SIGTERM  ? "terminated"
-                         : engine.quitRequested() ? "quit requested"
-                                                  : "frame limit reached";
+    const char* reason = stopSignal == SIGINT                   ? "interrupted"
+                         : stopSignal == SIGTERM                ? "terminated"
+                         : engine.quitRequested()               ? "quit requested"
+                         : autopilot && autopilot->finished()   ? "the bot is done"
+                                                                : "frame limit reached";
     engine::Log::info("stopped after {} frames ({}): {:.1f} s of game time in {:.1f} s", frames, reason,
                       engine.clock().frameTime(), wallSeconds);
     int status = ExitOk;
+    if (autopilot) {
+        const bool done = autopilot->finished();
+        status = autopilot->finish(done ? std::string() : std::string(reason));
+    }
     if (render && options.screenshot) {
         // The frame buffer still holds the last frame drawn.
         // The render module logs the outcome; the status says it failed.

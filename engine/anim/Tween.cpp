@@ -29,6 +29,19 @@ public:
             const auto& v = value.storage();
             if (name == "time") {
                 number(rawName, v, job_.duration, 0);
+            } else if (name == "speed") {
+                float speed = 0;
+                if (number(rawName, v, speed, 0)) {
+                    if (speed > 0) {
+                        job_.speed = speed;
+                    } else {
+                        report(rawName, "must be above 0");
+                    }
+                }
+            } else if (name == "name") {
+                if (const std::string* s = text(rawName, value)) {
+                    job_.name = *s;
+                }
             } else if (name == "delay") {
                 number(rawName, v, job_.delay, 0);
             } else if (name == "easetype") {
@@ -198,6 +211,11 @@ std::uint32_t Tween::fadeTo(GameObject& go, const Args& args, std::function<Colo
 int Tween::stop(GameObject& go) {
     AnimSystem* system = AnimSystem::find("Tween.stop");
     return system ? system->tweens().stop(go) : 0;
+}
+
+int Tween::stop(GameObject& go, std::string_view name) {
+    AnimSystem* system = AnimSystem::find("Tween.stop");
+    return system ? system->tweens().stop(go, name) : 0;
 }
 
 bool Tween::stop(std::uint32_t id) {

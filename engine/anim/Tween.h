@@ -4,6 +4,9 @@
 //   Tween::moveTo(go, {{"y", 2}, {"time", 0.5}, {"delay", 0.2}, {"easetype", "easeOutBounce"}});
 // Arguments (names ignore letter case; unknown names or wrong types log an error and are skipped):
 //   time      number, seconds >= 0 (default 1)        delay     number, seconds >= 0 (default 0)
+//   speed     number > 0, units per second: replaces time with distance / speed (metres for moveTo,
+//             degrees for rotateTo, scale units, value units, alpha), measured when the delay ends
+//   name      string: Tween::stop(go, name) stops the object's tweens of that name
 //   easetype  string, an EaseType name (default "easeOutExpo")
 //   looptype  string "none" | "loop" | "pingPong" (default "none")
 //   moveTo:   position (Vector3) or x / y / z; isLocal (bool, default false: world position)
@@ -18,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace engine {
 
@@ -43,6 +47,8 @@ public:
 
     // Stops every tween of the object where it is; returns how many were stopped.
     static int stop(GameObject& go);
+    // Stops the object's tweens started with {"name", name}; returns how many.
+    static int stop(GameObject& go, std::string_view name);
     static bool stop(std::uint32_t id);
     static int count(const GameObject& go);
 };

@@ -57,6 +57,25 @@ void TweenRunner::begin(Running& r) {
     case TweenKind::Value:
         break;
     }
+    if (j.speed) {
+        float distance = 0;
+        switch (j.kind) {
+        case TweenKind::Move:
+        case TweenKind::Scale:
+            distance = Vector3::distance(r.fromV, r.toV);
+            break;
+        case TweenKind::Rotate:
+            distance = Quaternion::angle(r.fromQ, r.toQ);
+            break;
+        case TweenKind::Fade:
+            distance = std::fabs(r.toC.a - r.fromC.a);
+            break;
+        case TweenKind::Value:
+            distance = std::fabs(j.to - j.from);
+            break;
+        }
+        r.job.duration = distance / *j.speed;
+    }
 }
 
 void TweenRunner::apply(Running& r, float progress) {
@@ -153,10 +172,14 @@ void TweenRunner::advance(float seconds, std::int64_t frame) {
 }
 
 int TweenRunner::stop(const GameObject& target) {
+    return stop(target, {});
+}
+
+int TweenRunner::stop(const GameObject& target, std::string_view name) {
     int stopped = 0;
     for (auto* list : {&jobs_, &incoming_}) {
         for (Running& r : *list) {
-            if (!r.dead && r.job.target.get() == &target) {
+            if (!r.dead && r.job.target.get() == &target && (name.empty() || r.job.name == name)) {
                 r.dead = true;
                 ++stopped;
             }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -26,6 +28,11 @@ struct TweenJob {
     TweenKind kind = TweenKind::Move;
     Ref<GameObject> target;
     float duration = 1; // seconds, >= 0
+    // Units per second (metres, degrees, scale or value units, alpha): when set, the duration is the
+    // distance to cover divided by it, measured when the delay ends and the start values are taken.
+    std::optional<float> speed;
+    // Stop(object, name) stops the object's tweens of this name.
+    std::string name;
     float delay = 0;    // seconds before the start values are taken
     EaseType ease = EaseType::EaseOutExpo;
     LoopType loop = LoopType::None;
@@ -48,6 +55,8 @@ public:
     void advance(float seconds, std::int64_t frame);
     // Stops every tween of the object, leaving it where it is.
     int stop(const GameObject& target);
+    // Stops the object's tweens started with this "name".
+    int stop(const GameObject& target, std::string_view name);
     bool stop(std::uint32_t id);
     int count(const GameObject& target) const;
     int count() const;

@@ -26,6 +26,7 @@
 #include "game/missions/moduleAfterEffects.h"
 #include "game/missions/portalScript.h"
 #include "game/missions/portalsPlayer.h"
+#include "game/missions/theif_controller.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -61,6 +62,7 @@ void registerMissionTypes(engine::TypeRegistry& types) {
     types.add<dogFollowCamera>("dogFollowCamera");
     types.add<missionKeys>("missionKeys");
     types.add<missionTimeBar>("missionTimeBar");
+    types.add<theif_controller>("theif_controller");
 }
 
 } // namespace game

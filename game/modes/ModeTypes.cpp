@@ -18,6 +18,13 @@
 #include "game/modes/yardPickups.h"
 #include "game/modes/OpenWorldTypes.h"
 
+#include "game/modes/bikeGun.h"
+#include "game/modes/chaseBikeHealth.h"
+#include "game/modes/checkpointGate.h"
+#include "game/modes/controllerBikes.h"
+#include "game/modes/levelDesignBikes.h"
+#include "game/modes/riderFallWatch.h"
+
 #include "engine/core/TypeRegistry.h"
 
 namespace game {
@@ -38,8 +45,17 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<wheelGhumao>("wheelGhumao");
     types.add<showFPS>("showFPS");
     types.add<showFPS1>("showFPS1");
+    gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1, ScrapyardLevels});
+    types.add<levelDesignBikes>("levelDesignBikes");
+    types.add<controllerBikes>("controllerBikes");
+    types.add<chaseBikeHealth>("chaseBikeHealth");
+    types.add<bikeGun>("bikeGun");
+    types.add<checkpointGate>("checkpointGate");
+    types.add<riderFallWatch>("riderFallWatch");
+    gameModes::add({BikeChase, "Bike chase", BikeChaseScene, gameModes::defaultNamespace(BikeChase), 1, BikeChaseLevels});
+    gameModes::add({CheckpointRide, "Checkpoint ride", CheckpointRideScene, gameModes::defaultNamespace(CheckpointRide), 1,
+                    CheckpointRideLevels});
     registerOpenWorldTypes(types);
-    gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1});
 }
 
 } // namespace game

@@ -31,8 +31,8 @@ void registerOpenWorldTypes(engine::TypeRegistry& types) {
     types.add<taxi_game_flow>("taxi_game_flow");
     types.add<levelTransFlyTaxi>("levelTransFlyTaxi");
     types.add<cameraRigBlend>("cameraRigBlend");
-    gameModeInfo open{OpenWorld, "Open World", OpenWorldScene, gameModes::defaultNamespace(OpenWorld), 1};
-    gameModeInfo taxi{Taxi, "Taxi", TaxiScene, gameModes::defaultNamespace(Taxi), 1};
+    gameModeInfo open{OpenWorld, "Open World", OpenWorldScene, gameModes::defaultNamespace(OpenWorld), 1, OpenWorldLevels};
+    gameModeInfo taxi{Taxi, "Taxi", TaxiScene, gameModes::defaultNamespace(Taxi), 1, TaxiLevels};
     gameModes::add(open);
     gameModes::add(taxi);
 }

@@ -99,6 +99,42 @@ TEST_F(TweenTest, StopLeavesTheObjectWhereItIs) {
     EXPECT_EQ(Tween::count(go), 0);
 }
 
+// "speed" gives the duration as distance / speed, measured from where the object is when the delay ends.
+TEST_F(TweenTest, SpeedSetsTheDurationFromTheDistanceWhenTheDelayEnds) {
+    Tween::moveTo(go, {{"x", 4}, {"speed", 2}, {"delay", 0.2}, {"easetype", "linear"}});
+    Tween::rotateTo(go, {{"y", 90}, {"speed", 90}, {"easetype", "linear"}});
+    frame(0.02);
+    go.transform().setPosition({2, 0, 0}); // during the delay: 2 m left to go, 1 s at 2 m/s
+    run(10, 0.02);                          // the delay is over
+    run(25, 0.02);                          // half a second of movement
+    EXPECT_NEAR(position().x, 3, 0.06f);
+    EXPECT_NEAR(go.transform().eulerAngles().y, 64.8f, 0.5f); // 36 frames, 0.72 s at 90 degrees/s
+    run(30, 0.02);
+    EXPECT_NEAR(position().x, 4, 1e-3f);
+    EXPECT_NEAR(go.transform().eulerAngles().y, 90, 0.01f);
+    EXPECT_EQ(Tween::count(go), 0);
+}
+
+TEST_F(TweenTest, StopByNameStopsOnlyThatNamesTweens) {
+    Tween::moveTo(go, {{"x", 10}, {"time", 1}, {"name", "slide"}});
+    Tween::moveTo(go, {{"z", 10}, {"time", 1}, {"name", "slide"}});
+    Tween::scaleTo(go, {{"scale", Vector3(2, 2, 2)}, {"time", 1}, {"name", "grow"}});
+    EXPECT_EQ(Tween::stop(go, "nothing"), 0);
+    EXPECT_EQ(Tween::stop(go, "slide"), 2);
+    EXPECT_EQ(Tween::count(go), 1);
+    run(60, 0.02);
+    EXPECT_EQ(position(), Vector3::zero());
+    EXPECT_TRUE(near(go.transform().localScale(), {2, 2, 2}));
+}
+
+TEST_F(TweenTest, ASpeedOfZeroIsRefused) {
+    engine::CaptureSink log;
+    Tween::moveTo(go, {{"x", 1}, {"speed", 0}, {"time", 0.1}});
+    EXPECT_EQ(log.count(engine::LogLevel::Error, "argument \"speed\": must be above 0"), 1) << log.text();
+    run(10, 0.02);
+    EXPECT_TRUE(near(position(), {1, 0, 0})); // the time argument still applies
+}
+
 TEST_F(TweenTest, TweensOfADestroyedObjectEndQuietly) {
     bool completed = false;
     Tween::moveTo(go, {{"x", 1}, {"time", 0.5}}, [&] { completed = true; });

@@ -122,15 +122,17 @@ TEST(FrontEnd, TheWholeRoadWithNoServerRunsOnTheBuiltInDocuments) {
 
     const Outcome run = runGame({"--replay", rec.string(), "--data-dir", data.string()}, dir / "game.log");
     expectTheWholeRoad(run, data);
-    EXPECT_EQ(count(run.output, "Could not resolve host: config.tarvix.invalid"), 1u) << run.output;
+    // The placeholder address is passed over without asking the resolver (logged for the ads document;
+    // the built-in one turns the SDK's log off before the analytics document is read).
+    EXPECT_EQ(count(run.output, "no configuration server is set (https://config.tarvix.invalid/"), 1u) << run.output;
+    EXPECT_FALSE(run.has("Could not resolve host")) << run.output;
     EXPECT_TRUE(run.has("\"AdmobAppID\": \"k9patrol-ads-app\"")) << run.output;
-    // The failed fetch is the only problem of the run.
-    EXPECT_EQ(run.problems().size(), 1u) << run.output;
+    EXPECT_TRUE(run.problems().empty()) << run.output;
 }
 
 // The menu's buttons in pixels from the bottom-left of 1280 x 720.
 constexpr double PlayX = 52 + 180, PlayY = 720 - (250 + 42);
-constexpr double ModeX = 640 - 250, ModeY = 360 - 10;
+constexpr double ModeX = 640 - 250, ModeY = 360 + 100;
 constexpr double Level1X = 640 - 447 + 75, Level1Y = 720 - (370 - 168 + 75);
 constexpr double ExitYesX = 640 - 150, ExitYesY = 360 - 165 + 36 + 32;
 
