@@ -287,7 +287,13 @@ int App::run(const Options& options) {
             pumpWindowEvents(*render, *input);
         }
         // While replaying, the recorded frame durations drive the clock.
-        const double frameSeconds = input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate()));
+        // The bot plays an unpaced run as on a 60 Hz display: a game asking for more frames a second
+        // gets 60, as it would in a window (and ten times fewer frames than 300 to compute).
+        int frameRate = engine.clock().targetFrameRate();
+        if (autopilot && clockMode == FrameClock::Mode::Simulated && frameRate > bot::Autopilot::DisplayRate) {
+            frameRate = bot::Autopilot::DisplayRate;
+        }
+        const double frameSeconds = input->frameDuration(frameClock.beginFrame(frameRate));
         if (autopilot) {
             autopilot->beforeFrame();
         }

@@ -29,6 +29,72 @@ bool shapeContains(const btCollisionShape& shape, const btTransform& where, cons
     }
 }
 
+bool isLongBox(const btCollisionShape& shape) {
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        return false;
+    }
+    const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    return h[h.maxAxis()] > LongBoxHalf;
+}
+
+bool hasLongBox(const btCollisionShape& shape) {
+    if (const auto* compound = dynamic_cast<const btCompoundShape*>(&shape)) {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            if (isLongBox(*compound->getChildShape(i))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return isLongBox(shape);
+}
+
+// Passes the world cast's candidates and results through to `inner`, keeping back objects with long
+// boxes for a cast of their own.
+struct LongBoxSieve final : btCollisionWorld::ConvexResultCallback {
+    btCollisionWorld::ConvexResultCallback& inner;
+    mutable std::vector<const btCollisionObject*> held;
+    explicit LongBoxSieve(btCollisionWorld::ConvexResultCallback& cb) : inner(cb) {
+        m_closestHitFraction = cb.m_closestHitFraction;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!inner.needsCollision(proxy)) {
+            return false;
+        }
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (hasLongBox(*o->getCollisionShape())) {
+            held.push_back(o);
+            return false;
+        }
+        return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btScalar f = inner.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = inner.m_closestHitFraction;
+        return f;
+    }
+};
+
+// Names the compound child a part's result came from, as Bullet does for its own compound casts.
+struct ChildResult final : btCollisionWorld::ConvexResultCallback {
+    btCollisionWorld::ConvexResultCallback& inner;
+    int child;
+    ChildResult(btCollisionWorld::ConvexResultCallback& cb, int index) : inner(cb), child(index) {
+        m_closestHitFraction = cb.m_closestHitFraction;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        if (child >= 0) {
+            r.m_localShapeInfo = &info;
+        }
+        const btScalar f = inner.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = inner.m_closestHitFraction;
+        return f;
+    }
+};
+
 bool wantTriggers(QueryTriggerInteraction q, bool global) {
     return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && global);
 }
@@ -196,6 +262,67 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float 
     return out;
 }
 
+void PhysicsWorld::Impl::convexSweep(const btConvexShape& shape, const btTransform& from,
+                                     const btTransform& to,
+                                     btCollisionWorld::ConvexResultCallback& cb) const {
+    LongBoxSieve sieve(cb);
+    world.convexSweepTest(&shape, from, to, sieve, 0);
+    if (sieve.held.empty()) {
+        return;
+    }
+    // Everything the cast can touch lies within its swept box and a margin.
+    btVector3 lo, hi, lo2, hi2;
+    shape.getAabb(from, lo, hi);
+    shape.getAabb(to, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    const btVector3 margin(0.5f, 0.5f, 0.5f);
+    lo -= margin;
+    hi += margin;
+    auto castPart = [&](const btCollisionObject* o, const btCollisionShape& part, const btTransform& pose,
+                        int child) {
+        ChildResult result(cb, child);
+        result.m_closestHitFraction = cb.m_closestHitFraction;
+        if (!isLongBox(part)) {
+            btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(o), &part,
+                                                pose, result, 0);
+            return;
+        }
+        // The swept box in the box's own frame, cut to the box.
+        const btVector3 h = static_cast<const btBoxShape&>(part).getHalfExtentsWithMargin();
+        btVector3 near(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 far(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (int k = 0; k < 8; ++k) {
+            const btVector3 corner((k & 1) ? hi.x() : lo.x(), (k & 2) ? hi.y() : lo.y(),
+                                   (k & 4) ? hi.z() : lo.z());
+            const btVector3 local = pose.invXform(corner);
+            near.setMin(local);
+            far.setMax(local);
+        }
+        near.setMax(-h);
+        far.setMin(h);
+        if (near.x() >= far.x() || near.y() >= far.y() || near.z() >= far.z()) {
+            return;
+        }
+        btBoxShape piece((far - near) * 0.5f);
+        piece.setMargin(part.getMargin());
+        const btTransform at = pose * btTransform(btQuaternion::getIdentity(), (far + near) * 0.5f);
+        btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(o), &piece, at,
+                                            result, 0);
+    };
+    for (const btCollisionObject* o : sieve.held) {
+        const btCollisionShape& body = *o->getCollisionShape();
+        if (const auto* compound = dynamic_cast<const btCompoundShape*>(&body)) {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                castPart(o, *compound->getChildShape(i),
+                         o->getWorldTransform() * compound->getChildTransform(i), i);
+            }
+        } else {
+            castPart(o, body, o->getWorldTransform(), -1);
+        }
+    }
+}
+
 std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float radius,
                                                    const Vector3& direction, float maxDistance,
                                                    LayerMask mask, QueryTriggerInteraction triggers) {
@@ -238,7 +365,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float 
     cb.mask = mask;
     cb.triggers = wantTriggers(triggers, queriesHitTriggers_);
     cb.skip = &start;
-    impl_->world.convexSweepTest(&sphere, from, to, cb);
+    impl_->convexSweep(sphere, from, to, cb);
     if (!cb.collider) {
         return std::nullopt;
     }
