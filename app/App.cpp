@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppTypes.h"
+#include "app/CrashReporter.h"
 #include "app/bot/Autopilot.h"
 #include "app/FrameClock.h"
 #include "engine/core/Engine.h"
@@ -176,6 +177,11 @@ int App::run(const Options& options) {
     // Without a display, a screenshot (or a video driver chosen by hand) still draws, offscreen.
     const bool rendering =
         !options.headless && (displayAvailable() || options.screenshot || videoDriverChosen());
+    // Reports a crash of this run, and mentions those of earlier runs, from here to the end of run().
+    CrashReporter::install(options.dataDir, CommandLine::versionText());
+    struct Uninstall {
+        ~Uninstall() { CrashReporter::uninstall(); }
+    } uninstallCrashReporter;
     engine::Engine engine(engine::EngineConfig{options.contentDir, options.dataDir, seed, headless});
     engine::Log::info("{}: scene {}, content {}, player data {}", CommandLine::versionText(), scene,
                       options.contentDir.string(), options.dataDir.string());
@@ -281,7 +287,13 @@ int App::run(const Options& options) {
             pumpWindowEvents(*render, *input);
         }
         // While replaying, the recorded frame durations drive the clock.
-        const double frameSeconds = input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate()));
+        // The bot plays an unpaced run as on a 60 Hz display: a game asking for more frames a second
+        // gets 60, as it would in a window (and ten times fewer frames than 300 to compute).
+        int frameRate = engine.clock().targetFrameRate();
+        if (autopilot && clockMode == FrameClock::Mode::Simulated && frameRate > bot::Autopilot::DisplayRate) {
+            frameRate = bot::Autopilot::DisplayRate;
+        }
+        const double frameSeconds = input->frameDuration(frameClock.beginFrame(frameRate));
         if (autopilot) {
             autopilot->beforeFrame();
         }
@@ -293,8 +305,12 @@ int App::run(const Options& options) {
         // A scene's first frame has run: from here on it takes input (the start-up time players feel).
         if (engine.activeSceneIndex() != shownScene) {
             shownScene = engine.activeSceneIndex();
+            CrashReporter::setScene(shownScene);
             engine::Log::info("scene {} ready at frame {}, {:.3f} s after start", shownScene, frames,
                               std::chrono::duration<double>(SteadyClock::now() - launched_).count());
+        }
+        if (frames == 1) {
+            CrashReporter::crashIfAsked();
         }
         if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit) ||
             (autopilot && autopilot->finished())) {
