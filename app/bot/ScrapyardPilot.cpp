@@ -11,6 +11,7 @@
 #include "engine/vehicles/CarController.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace app::bot {
@@ -69,7 +70,29 @@ void ScrapyardPilot::drive(PilotContext& context) {
     }
     if (context.tracing() && context.seconds() - tracedAt_ >= 0.5) {
         tracedAt_ = context.seconds();
-        engine::Log::info("autoplay: scrapyard: ramming {} at {:.0f} m", best->gameObject().path(), bestDistance);
+        const engine::Vector3 t = best->transform().position();
+        engine::Log::info("autoplay: scrapyard: ramming {} at ({:.1f}, {:.1f}), {:.0f} m from ({:.1f}, {:.1f}) at {:.1f} m/s",
+                          best->gameObject().path(), t.x, t.z, bestDistance, here.x, here.z, car->speed() / 3.6f);
+    }
+    // Pressed against a target without smashing it: back off for a run-up first.
+    const float speed = car->speed() / 3.6f;
+    const double now = context.seconds();
+    if (now < runUpUntil_) {
+        if (bestDistance < 14) {
+            context.input().axis("Vertical", -1);
+            return;
+        }
+        runUpUntil_ = -1;
+    } else if (bestDistance < 7 && std::abs(speed) < 2.5f) {
+        if (slowSince_ < 0) {
+            slowSince_ = now;
+        } else if (now - slowSince_ > 0.6) {
+            runUpUntil_ = now + 3;
+            slowSince_ = -1;
+            steering_.reset();
+        }
+    } else {
+        slowSince_ = -1;
     }
     // Full speed at the target: a soft touch does not count.
     steering_.drive(context.input(), car->transform(), best->transform().position(), car->speed() / 3.6f, 16,

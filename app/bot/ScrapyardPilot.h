@@ -13,10 +13,15 @@ public:
     std::string name() const override { return "scrapyard"; }
     bool claims(const PilotContext& context) const override;
     void drive(PilotContext& context) override;
-    void sceneChanged() override { steering_.reset(); }
+    void sceneChanged() override {
+        steering_.reset();
+        slowSince_ = runUpUntil_ = -1;
+    }
 
 private:
     VehicleSteering steering_;
+    double slowSince_ = -1;
+    double runUpUntil_ = -1;
     double tracedAt_ = -1;
 };
 
