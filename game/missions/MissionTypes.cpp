@@ -27,6 +27,10 @@
 #include "game/missions/portalScript.h"
 #include "game/missions/portalsPlayer.h"
 #include "game/missions/theif_controller.h"
+#include "game/missions/citizenWanders.h"
+#include "game/missions/footsteps_agent.h"
+#include "game/missions/updateSaving.h"
+#include "game/missions/waypointsC.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -63,6 +67,11 @@ void registerMissionTypes(engine::TypeRegistry& types) {
     types.add<missionKeys>("missionKeys");
     types.add<missionTimeBar>("missionTimeBar");
     types.add<theif_controller>("theif_controller");
+    // Citizens and the scent trail.
+    types.add<waypointsC>("waypointsC");
+    types.add<citizenWanders>("citizenWanders");
+    types.add<updateSaving>("updateSaving");
+    types.add<footsteps_agent>("footsteps_agent");
 }
 
 } // namespace game
