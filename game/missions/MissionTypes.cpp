@@ -31,6 +31,15 @@
 #include "game/missions/footsteps_agent.h"
 #include "game/missions/updateSaving.h"
 #include "game/missions/waypointsC.h"
+#include "game/missions/healthScript.h"
+#include "game/missions/enemyAi_robot.h"
+#include "game/missions/forwardBulletScript.h"
+#include "game/missions/destructionAreaSphere.h"
+#include "game/missions/particlesCollision.h"
+#include "game/missions/enemySettingScript.h"
+#include "game/missions/mask_placement.h"
+#include "game/missions/deadzone.h"
+#include "game/missions/destuctions.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -72,6 +81,16 @@ void registerMissionTypes(engine::TypeRegistry& types) {
     types.add<citizenWanders>("citizenWanders");
     types.add<updateSaving>("updateSaving");
     types.add<footsteps_agent>("footsteps_agent");
+    // Enemies and damage.
+    types.add<healthScript>("healthScript");
+    types.add<enemyAi_robot>("enemyAi_robot");
+    types.add<forwardBulletScript>("forwardBulletScript");
+    types.add<destructionAreaSphere>("destructionAreaSphere");
+    types.add<particlesCollision>("particlesCollision");
+    types.add<enemySettingScript>("enemySettingScript");
+    types.add<mask_placement>("mask_placement");
+    types.add<deadzone>("deadzone");
+    types.add<destuctions>("destuctions");
 }
 
 } // namespace game
