@@ -46,6 +46,8 @@ public:
         d.field("assignWayNum", &C::assignWayNum);
         d.field("assignNum", &C::assignNum);
         d.field("radDist", &C::radDist, engine::atLeast(0).in("m"));
+        // A citizen placed along its route by the scene heads for this waypoint first.
+        d.field("index", &C::index, engine::atLeast(0));
         d.method("UpdateInd", &C::UpdateInd);
         d.method("takar", &C::takar);
     }
