@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppTypes.h"
+#include "app/bot/Autopilot.h"
 #include "app/FrameClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -99,6 +100,7 @@ std::string checkScreenshotFile(const std::filesystem::path& file) {
 } // namespace
 
 int App::main(int argc, const char* const* argv) {
+    launched_ = std::chrono::steady_clock::now();
     const CommandLine::Result parsed = CommandLine::parse(argc, argv);
     if (!parsed.ok()) {
         err_ << "k9patrol: " << parsed.error << "\nsee k9patrol --help\n" << std::flush;
@@ -227,6 +229,15 @@ int App::run(const Options& options) {
         return ExitUsage;
     }
 
+    // The bot starts with the first frame, on the first scene.
+    std::unique_ptr<bot::Autopilot> autopilot;
+    if (options.autoplay) {
+        autopilot = std::make_unique<bot::Autopilot>(
+            engine, *input,
+            bot::AutoplayPlan{options.autoplayMode.value_or(1), options.autoplayLevel, options.autoplayLastLevel,
+                              options.autoplayIdle});
+    }
+
     stopSignal = 0;
     const auto previousInt = std::signal(SIGINT, onStopSignal);
     const auto previousTerm = std::signal(SIGTERM, onStopSignal);
@@ -246,27 +257,47 @@ int App::run(const Options& options) {
 
     std::int64_t frames = 0;
     const auto started = SteadyClock::now();
+    int shownScene = -1;
     while (true) {
         if (render) {
             pumpWindowEvents(*render, *input);
         }
         // While replaying, the recorded frame durations drive the clock.
-        engine.step(input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate())));
+        const double frameSeconds = input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate()));
+        if (autopilot) {
+            autopilot->beforeFrame();
+        }
+        engine.step(frameSeconds);
+        if (autopilot) {
+            autopilot->afterFrame();
+        }
         ++frames;
-        if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit)) {
+        // A scene's first frame has run: from here on it takes input (the start-up time players feel).
+        if (engine.activeSceneIndex() != shownScene) {
+            shownScene = engine.activeSceneIndex();
+            engine::Log::info("scene {} ready at frame {}, {:.3f} s after start", shownScene, frames,
+                              std::chrono::duration<double>(SteadyClock::now() - launched_).count());
+        }
+        if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit) ||
+            (autopilot && autopilot->finished())) {
             break;
         }
         frameClock.endFrame(engine.clock().targetFrameRate());
     }
     const double wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
 
-    const char* reason = stopSignal == SIGINT     ? "interrupted"
-                         : stopSignal == SIGTERM  ? "terminated"
-                         : engine.quitRequested() ? "quit requested"
-                                                  : "frame limit reached";
+    const char* reason = stopSignal == SIGINT                   ? "interrupted"
+                         : stopSignal == SIGTERM                ? "terminated"
+                         : engine.quitRequested()               ? "quit requested"
+                         : autopilot && autopilot->finished()   ? "the bot is done"
+                                                                : "frame limit reached";
     engine::Log::info("stopped after {} frames ({}): {:.1f} s of game time in {:.1f} s", frames, reason,
                       engine.clock().frameTime(), wallSeconds);
     int status = ExitOk;
+    if (autopilot) {
+        const bool done = autopilot->finished();
+        status = autopilot->finish(done ? std::string() : std::string(reason));
+    }
     if (render && options.screenshot) {
         // The frame buffer still holds the last frame drawn.
         // The render module logs the outcome; the status says it failed.

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 
@@ -34,6 +35,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::function<void(engine::Engine&)> finished_;
+    // When main() was entered (or the App made), for the start-up times in the log.
+    std::chrono::steady_clock::time_point launched_ = std::chrono::steady_clock::now();
 };
 
 } // namespace app

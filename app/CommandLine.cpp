@@ -22,6 +22,8 @@ struct NumberFlag {
 constexpr NumberFlag framesFlag{1, std::numeric_limits<long long>::max(), "a number of frames, 1 or more"};
 constexpr NumberFlag sceneFlag{0, 999999, "a scene number 0..999999"};
 constexpr NumberFlag seedFlag{0, std::numeric_limits<std::uint32_t>::max(), "a seed 0..4294967295"};
+constexpr NumberFlag levelFlag{1, 9999, "a level number 1..9999"};
+constexpr NumberFlag modeFlag{1, 9999, "a mode number 1..9999"};
 
 std::string quoted(std::string_view text) {
     // Appended piecewise: "\"" + std::string + "\"" trips a false -Wrestrict in GCC 12 at -O2.
@@ -74,7 +76,7 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
         }
 
         const bool isSwitch = flag == "--help" || flag == "-h" || flag == "--version" || flag == "--headless" ||
-                              flag == "--realtime";
+                              flag == "--realtime" || flag == "--autoplay" || flag == "--autoplay-idle";
         if (isSwitch) {
             if (inlineValue) {
                 return fail(std::string(flag) + " takes no value");
@@ -83,6 +85,10 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
                 o.headless = true;
             } else if (flag == "--realtime") {
                 o.realtime = true;
+            } else if (flag == "--autoplay") {
+                o.autoplay = true;
+            } else if (flag == "--autoplay-idle") {
+                o.autoplayIdle = true;
             } else if (flag == "--version") {
                 o.version = true;
             } else {
@@ -108,13 +114,16 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
         }
         const bool isFolder = flag == "--data-dir" || flag == "--content-dir";
         const bool isFile = flag == "--record" || flag == "--replay" || flag == "--screenshot";
-        if (flag != "--frames" && flag != "--scene" && flag != "--seed" && !isFolder && !isFile) {
+        const bool isBotNumber = flag == "--level" || flag == "--last-level" || flag == "--mode";
+        if (flag != "--frames" && flag != "--scene" && flag != "--seed" && !isBotNumber && !isFolder && !isFile) {
             return fail("unknown flag " + quoted(flag));
         }
 
         const NumberFlag* limits = flag == "--frames"  ? &framesFlag
                                    : flag == "--scene" ? &sceneFlag
                                    : flag == "--seed"  ? &seedFlag
+                                   : flag == "--level" || flag == "--last-level" ? &levelFlag
+                                   : flag == "--mode"  ? &modeFlag
                                                        : nullptr;
         // A following flag is taken as a forgotten value rather than as a value.
         std::string_view value;
@@ -156,12 +165,35 @@ CommandLine::Result CommandLine::parse(std::span<const std::string_view> args) {
         } else if (flag == "--scene") {
             o.scene = static_cast<int>(number);
             o.sceneGiven = true;
+        } else if (flag == "--level") {
+            o.autoplayLevel = static_cast<int>(number);
+        } else if (flag == "--last-level") {
+            o.autoplayLastLevel = static_cast<int>(number);
+        } else if (flag == "--mode") {
+            o.autoplayMode = static_cast<int>(number);
         } else {
             o.seed = static_cast<std::uint32_t>(number);
         }
     }
     if (o.screenshot && o.headless) {
         return fail("--screenshot needs the renderer; it cannot be used with --headless");
+    }
+    if (!o.autoplay) {
+        for (const auto& [given, name] : {std::pair{o.autoplayLevel.has_value(), "--level"},
+                                          std::pair{o.autoplayLastLevel.has_value(), "--last-level"},
+                                          std::pair{o.autoplayMode.has_value(), "--mode"},
+                                          std::pair{o.autoplayIdle, "--autoplay-idle"}}) {
+            if (given) {
+                return fail(std::string(name) + " tells the bot what to play; it needs --autoplay");
+            }
+        }
+    }
+    if (o.autoplayLastLevel && *o.autoplayLastLevel < o.autoplayLevel.value_or(1)) {
+        return fail("--last-level " + std::to_string(*o.autoplayLastLevel) + " comes before the first level " +
+                    std::to_string(o.autoplayLevel.value_or(1)));
+    }
+    if (o.autoplay && o.replay) {
+        return fail("--autoplay and --replay both drive the input; use one of them");
     }
     if (o.record && o.replay && o.record->lexically_normal() == o.replay->lexically_normal()) {
         const std::string file = o.record->string();
@@ -207,11 +239,20 @@ std::string CommandLine::usage() {
            "                      works without a display\n"
            "  --config-server URL every configuration domain answers from this server\n"
            "                      (for example the local devserver, http://127.0.0.1:8080/)\n"
+           "  --autoplay          the bot plays through the menus and every level of the mode, with the\n"
+           "                      controls a player uses; logs each level's result and time and exits\n"
+           "                      with 0 when every level passed, 1 otherwise\n"
+           "  --level N           with --autoplay: play only level N\n"
+           "  --last-level M      with --autoplay: go on from level to level until level M (from\n"
+           "                      --level N, else level 1)\n"
+           "  --mode N            with --autoplay: the mode to pick in the mode panel (default 1, the\n"
+           "                      police-dog missions)\n"
+           "  --autoplay-idle     with --autoplay: answer the menus and panels but never move in a level\n"
            "\n"
            "Exit status: 0 on success; 2 for a bad command line, a missing content folder, a scene that\n"
            "cannot be loaded, a recording or a screenshot file that cannot be read or written; 1 when the\n"
            "run could not do what was asked at the end (no window for a screenshot, a picture that could\n"
-           "not be saved).\n";
+           "not be saved, a level the bot did not pass).\n";
 }
 
 std::string CommandLine::versionText() {
@@ -229,8 +270,21 @@ std::filesystem::path CommandLine::defaultUserDataDir() {
 }
 
 std::filesystem::path CommandLine::defaultContentDir() {
-    const std::filesystem::path built = K9_DEFAULT_DATA_DIR;
     std::error_code ec;
+    const auto holdsContent = [&ec](const std::filesystem::path& dir) {
+        return std::filesystem::is_regular_file(dir / "settings.json", ec);
+    };
+    // An unpacked or installed copy uses its own content, wherever its prefix is.
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.has_parent_path()) {
+        const std::filesystem::path here = self.parent_path();
+        for (const std::filesystem::path& dir : {here / "data", here / K9_CONTENT_FROM_BIN}) {
+            if (holdsContent(dir)) {
+                return dir.lexically_normal();
+            }
+        }
+    }
+    const std::filesystem::path built = K9_DEFAULT_DATA_DIR;
     return std::filesystem::is_directory(built, ec) ? built : std::filesystem::path("data");
 }
 

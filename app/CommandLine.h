@@ -36,6 +36,16 @@ struct Options {
     std::optional<std::filesystem::path> screenshot = {};
     // Every configuration domain answers from this server (an http or https base URL).
     std::optional<std::string> configServer = {};
+    // The bot plays (app/bot/README.md): from the first scene through the menus to the levels.
+    bool autoplay = false;
+    // The one level the bot plays; none: every level of the mode, from level 1.
+    std::optional<int> autoplayLevel = {};
+    // The bot goes on to the next level until this one (from --level or level 1).
+    std::optional<int> autoplayLastLevel = {};
+    // The mode the bot picks in the mode panel (gameModes numbers); none: 1, the police-dog missions.
+    std::optional<int> autoplayMode = {};
+    // The bot answers the menus and panels but never moves in a level (a level fails on purpose).
+    bool autoplayIdle = false;
 };
 
 class CommandLine {
@@ -54,7 +64,9 @@ public:
     static std::string usage();
     // "k9patrol <version>".
     static std::string versionText();
-    // The repository's data folder this program was built from when it exists, else ./data.
+    // The first folder holding settings.json of: data/ next to the program, the installed content folder
+    // seen from the program's folder (../share/k9patrol), the repository's data folder this program was
+    // built from; else ./data.
     static std::filesystem::path defaultContentDir();
     // $XDG_DATA_HOME/k9patrol, else ~/.local/share/k9patrol, else ./k9patrol-data.
     static std::filesystem::path defaultUserDataDir();

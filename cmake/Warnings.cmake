@@ -8,7 +8,10 @@ target_compile_options(k9_options INTERFACE
   $<$<BOOL:${K9_WERROR}>:-Werror>)
 if(K9_SANITIZE)
   target_compile_options(k9_options INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    # clang 14's function-type check cannot place its prologue data on split coroutine bodies
+    # ("Cannot represent a difference across sections"); gcc has no such check.
+    $<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=function>)
   target_link_options(k9_options INTERFACE -fsanitize=address,undefined)
 endif()
 

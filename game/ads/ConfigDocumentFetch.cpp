@@ -10,6 +10,7 @@
 #include "engine/platform/ConfigServers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace game {
@@ -85,6 +86,24 @@ std::string escapeControlBytes(std::string_view text) {
     return out;
 }
 
+bool isPlaceholderAddress(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) {
+        return false;
+    }
+    std::string_view host = url.substr(scheme + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    host = host.substr(0, host.rfind(':') == std::string_view::npos || host.ends_with(']') ? host.size()
+                                                                                          : host.rfind(':'));
+    if (host.ends_with(".")) {
+        host.remove_suffix(1);
+    }
+    std::string lower(host);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == "invalid" || lower.ends_with(".invalid");
+}
+
 std::optional<engine::JsonDocument>
 fetchConfigDocument(const ConfigDocumentSource& source, ConfigDocumentUrls urls,
                     const engine::Component& manager,
@@ -110,6 +129,16 @@ fetchConfigDocument(const ConfigDocumentSource& source, ConfigDocumentUrls urls,
     }
     urls.requestUrl = urls.baseURL + urls.packagesURL + TarvixUtils::randomQuery();
 
+    // The shipped addresses are placeholders under the reserved .invalid name: no server is set up, which
+    // is a normal way to play, not a fault. Asking the resolver would only cost start-up time.
+    if (isPlaceholderAddress(urls.baseURL)) {
+        TarvixLogsManager::DebugLog(source.logName,
+                                    "no configuration server is set (" + urls.baseURL +
+                                        " is a placeholder); the built-in document applies. --config-server "
+                                        "URL or configServers in settings.json names one");
+        fallback();
+        return std::nullopt;
+    }
     const engine::HttpResponse response = get(urls.requestUrl);
     if (!response.ok()) {
         TarvixLogsManager::DebugLogError(manager.gameObject(), response.error);

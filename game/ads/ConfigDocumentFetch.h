@@ -41,11 +41,16 @@ std::string hideSecrets(std::string text);
 // break a log line nor forge one.
 std::string escapeControlBytes(std::string_view text);
 
+// Whether the URL's host is under the reserved .invalid name (RFC 6761), which never resolves: the
+// shipped placeholder addresses. Such a document is not asked for; the built-in one applies at once.
+bool isPlaceholderAddress(std::string_view url);
+
 // A blocking GET bounded by the configured fetch timeout (10 s without servers) and document size,
 // through the installed client when there is one.
 engine::HttpResponse getConfigDocument(const std::string& url);
 
-// Fetches and parses the document with `get`. No domain: logs and gives nothing. An unusable package
+// Fetches and parses the document with `get`. No domain: logs and gives nothing. A placeholder address:
+// logs it as information, runs `fallback`, gives nothing. An unusable package
 // identifier, an HTTP error or a network error: logs, runs `fallback`, gives nothing. A body that is
 // not JSON: logs and gives nothing (the configuration stays as it was).
 std::optional<engine::JsonDocument>

@@ -177,9 +177,7 @@ void gameController::levels_obj_set() {
     }
 }
 
-namespace {
-
-const char* failureText(failiures condition) {
+const char* gameController::failureText(failiures condition) {
     switch (condition) {
     case failiures::nothingJustFail: return "no reason given";
     case failiures::timeFail: return "time is up";
@@ -191,8 +189,6 @@ const char* failureText(failiures condition) {
     }
     return "unknown";
 }
-
-} // namespace
 
 void gameController::setPosition(engine::Transform* trans) {
     if (!trans) {
@@ -280,6 +276,7 @@ void gameController::LevelFailed(failiures condition) {
     commonGamePlayOver();
     engine::Log::info("level {}: failed ({})", currentLevel, failureText(condition));
     GamePlayOver = true;
+    failure_ = condition;
     if (ui_controller) {
         switch (condition) {
         case failiures::timeFail:

@@ -20,6 +20,7 @@
 #include "engine/core/Transform.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,11 @@ public:
     // The diagnostic line of highScores1 for a coin count (empty below 50).
     static std::string highScoreLine(int mode, int coins);
     static void resetStatics();
+    // Why the level failed, once LevelFailed(condition) ended it; none while it runs, after a pass
+    // and for the fail that offers a video continue (watchVideo).
+    std::optional<failiures> failure() const { return failure_; }
+    // "time is up", "health lost", ...: the reason as the log and the bot write it.
+    static const char* failureText(failiures condition);
 
 protected:
     void awake() override;
@@ -208,6 +214,8 @@ private:
     void openNextLevel();
     void stopMusic();
     const levelData* levelRecord() const;
+
+    std::optional<failiures> failure_;
 };
 
 } // namespace game

@@ -21,7 +21,15 @@ std::vector<gameModeInfo>& registry() {
     return modes;
 }
 
-const engine::StaticState::Registration registration{"gameModes", [] { registry() = defaults(); }};
+int& selected() {
+    static int mode = gameModes::PoliceDog;
+    return mode;
+}
+
+const engine::StaticState::Registration registration{"gameModes", [] {
+                                                         registry() = defaults();
+                                                         selected() = gameModes::PoliceDog;
+                                                     }};
 
 } // namespace
 
@@ -36,6 +44,10 @@ const gameModeInfo* gameModes::find(int mode) {
         }
     }
     return nullptr;
+}
+
+const gameModeInfo* gameModes::current() {
+    return find(selected());
 }
 
 void gameModes::add(gameModeInfo info) {
@@ -59,6 +71,9 @@ bool gameModes::select(int mode) {
         return false;
     }
     statics_::MODE = info->playMode != 0 ? info->playMode : info->mode;
+    selected() = info->mode;
+    // The win panel's next-level button stops at the mode's last level (statics_'s 10 otherwise).
+    statics_::totalLevels = info->levels > 0 ? info->levels : 10;
     statics_::scene_number_gamePlay = info->gameplayScene;
     playerPrefz::setNamespace(info->prefNamespace);
     // Each mode's progress starts as a new player's would (the police-dog mode was seeded at launch).

@@ -19,6 +19,8 @@ struct gameModeInfo {
     // The statics_::MODE its scenes run in; 0 means the mode number itself. A side mode played level
     // by level (objective panel, countdown, level grid) runs in MODE 1 under its own progress.
     int playMode = 0;
+    // Levels the mode has; the level grid hides the buttons past them. 0: every button.
+    int levels = 0;
 };
 
 class gameModes {
@@ -29,6 +31,8 @@ public:
     static const std::vector<gameModeInfo>& all();
     // Null when the build has no such mode.
     static const gameModeInfo* find(int mode);
+    // The mode selected last (the police-dog missions until one is selected).
+    static const gameModeInfo* current();
     // Makes `mode` the running mode (MODE, gameplay scene, progress namespace) and runs its first-run
     // seeding; false, changing nothing, when the build has no such mode.
     static bool select(int mode);

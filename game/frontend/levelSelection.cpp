@@ -156,6 +156,14 @@ void levelSelection::init1() {
     } else {
         forTransformParent();
     }
+    // A mode with fewer levels than the grid has buttons shows only its own.
+    const gameModeInfo* mode = gameModes::current();
+    const std::vector<engine::Transform*> buttons = levelButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i]) {
+            buttons[i]->gameObject().setActive(!mode || mode->levels <= 0 || static_cast<int>(i) < mode->levels);
+        }
+    }
 }
 
 std::vector<engine::Transform*> levelSelection::levelButtons() const {

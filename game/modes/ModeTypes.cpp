@@ -37,7 +37,7 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<wheelGhumao>("wheelGhumao");
     types.add<showFPS>("showFPS");
     types.add<showFPS1>("showFPS1");
-    gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1});
+    gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1, ScrapyardLevels});
 }
 
 } // namespace game

@@ -99,6 +99,20 @@ TEST(CommandLine, ParsesValidAndRefusesInvalidFlags) {
         {{"--replay", "--headless"}, "--replay needs a value: a file"},
         {{"--record", "runs/a.jsonl", "--replay", "runs/./a.jsonl"},
          "--record and --replay name the same file"},
+
+        {{"--autoplay"}, "", {.autoplay = true}},
+        {{"--autoplay", "--level", "3", "--mode=20"}, "", {.autoplay = true, .autoplayLevel = 3, .autoplayMode = 20}},
+        {{"--autoplay", "--level=2", "--last-level", "5", "--autoplay-idle"},
+         "",
+         {.autoplay = true, .autoplayLevel = 2, .autoplayLastLevel = 5, .autoplayIdle = true}},
+        {{"--level", "3"}, "--level tells the bot what to play; it needs --autoplay"},
+        {{"--mode", "1"}, "--mode tells the bot what to play; it needs --autoplay"},
+        {{"--autoplay-idle"}, "--autoplay-idle tells the bot what to play; it needs --autoplay"},
+        {{"--autoplay", "--level", "0"}, "--level 0 is out of range: expected a level number 1..9999"},
+        {{"--autoplay", "--level"}, "--level needs a value: a level number"},
+        {{"--autoplay", "--level", "4", "--last-level", "2"}, "--last-level 2 comes before the first level 4"},
+        {{"--autoplay", "--replay", "run.jsonl"}, "--autoplay and --replay both drive the input"},
+        {{"--autoplay=yes"}, "--autoplay takes no value"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(describe(c.args));
@@ -120,6 +134,11 @@ TEST(CommandLine, ParsesValidAndRefusesInvalidFlags) {
         EXPECT_EQ(o.contentDir, e.contentDir.empty() ? app::CommandLine::defaultContentDir() : e.contentDir);
         EXPECT_EQ(o.record, e.record);
         EXPECT_EQ(o.replay, e.replay);
+        EXPECT_EQ(o.autoplay, e.autoplay);
+        EXPECT_EQ(o.autoplayLevel, e.autoplayLevel);
+        EXPECT_EQ(o.autoplayLastLevel, e.autoplayLastLevel);
+        EXPECT_EQ(o.autoplayMode, e.autoplayMode);
+        EXPECT_EQ(o.autoplayIdle, e.autoplayIdle);
     }
 }
 

@@ -122,10 +122,12 @@ TEST(FrontEnd, TheWholeRoadWithNoServerRunsOnTheBuiltInDocuments) {
 
     const Outcome run = runGame({"--replay", rec.string(), "--data-dir", data.string()}, dir / "game.log");
     expectTheWholeRoad(run, data);
-    EXPECT_EQ(count(run.output, "Could not resolve host: config.tarvix.invalid"), 1u) << run.output;
+    // The placeholder address is passed over without asking the resolver (logged for the ads document;
+    // the built-in one turns the SDK's log off before the analytics document is read).
+    EXPECT_EQ(count(run.output, "no configuration server is set (https://config.tarvix.invalid/"), 1u) << run.output;
+    EXPECT_FALSE(run.has("Could not resolve host")) << run.output;
     EXPECT_TRUE(run.has("\"AdmobAppID\": \"k9patrol-ads-app\"")) << run.output;
-    // The failed fetch is the only problem of the run.
-    EXPECT_EQ(run.problems().size(), 1u) << run.output;
+    EXPECT_TRUE(run.problems().empty()) << run.output;
 }
 
 // The menu's buttons in pixels from the bottom-left of 1280 x 720.

@@ -70,9 +70,11 @@ TEST(Scene20, TheScrapyardCardOfTheModePanelLeadsToItsOwnLevelOne) {
     // Menu -> Play -> the Scrapyard card (right of the police-dog card) -> level 1, all by mouse.
     constexpr double PlayX = 52 + 180, PlayY = 720 - (250 + 42);
     constexpr double ScrapyardX = 640 + 250, ScrapyardY = 360 - 10;
-    constexpr double Level1X = 640 - 447 + 75, Level1Y = 720 - (370 - 168 + 75);
-    Recording r(0, 3, 260);
-    r.click(80, PlayX, PlayY).click(130, ScrapyardX, ScrapyardY).click(150, Level1X, Level1Y);
+    // A three-level grid stands centred: level 1 is the left of the three.
+    constexpr double Level1X = 453, Level1Y = 720 - 370;
+    // The level selection opens behind an interstitial that ends on its own after 2 s headless.
+    Recording r(0, 3, 340);
+    r.click(80, PlayX, PlayY).click(210, ScrapyardX, ScrapyardY).click(230, Level1X, Level1Y);
     const Outcome run = runGame({"--replay", r.write(dir / "menu.jsonl").string(), "--data-dir", data.string()},
                                 dir / "game.log");
     ASSERT_EQ(run.status, 0) << run.output;

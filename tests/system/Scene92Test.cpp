@@ -50,14 +50,14 @@ TEST(Scene92, UnreachableServersFallBackToTheBuiltInDocumentsAndTheDemoButtonsWo
                                 dir / "offline.log");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.has("stopped after 130 frames")) << run.output;
-    // The fetch fails at once on the reserved name, and the built-in ad document applies.
-    EXPECT_TRUE(run.has("Could not resolve host: config.tarvix.invalid")) << run.output;
+    // The shipped placeholder address is not asked for; the built-in ad document applies at once.
+    EXPECT_TRUE(run.has("no configuration server is set (https://config.tarvix.invalid/AdsMediation/ is a placeholder)"))
+        << run.output;
+    EXPECT_FALSE(run.has("Could not resolve host")) << run.output;
     EXPECT_TRUE(run.has("\"AdmobAppID\": \"k9patrol-ads-app\"")) << run.output;
     EXPECT_TRUE(run.has("TarvixLogs are Disabled From Server Side")) << run.output;
-    // That failed fetch is the only problem of the run.
-    const auto problems = run.problems();
-    ASSERT_EQ(problems.size(), 1u) << run.output;
-    EXPECT_NE(problems[0].find("Cannot resolve destination host"), std::string::npos) << problems[0];
+    // A game with no server set up is not at fault: the run logs no problem at all.
+    EXPECT_TRUE(run.problems().empty()) << run.output;
 
     PlayerData stored(data);
     EXPECT_EQ(stored.getInt("totalcoins"), 100);

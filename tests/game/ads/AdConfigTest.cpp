@@ -1,5 +1,6 @@
 // The ad configuration document: conversions, application rules, the empty configuration and the
 // built-in default.
+#include "game/ads/ConfigDocumentFetch.h"
 #include "SdkTestSupport.h"
 
 #include "game/ads/TarvixConstants.h"
@@ -84,6 +85,25 @@ TEST(TarvixUtils, ConvertsTheDocumentsTexts) {
               engine::AdPosition::TopRight);
     EXPECT_EQ(TarvixUtils::GetAdmobBannerPosFromTarvixBannerPos(BannerPosition::NONE),
               engine::AdPosition::TopRight);
+}
+
+// Only hosts under the reserved name are passed over; a real server, even one that is down, is asked.
+TEST(ConfigDocumentFetch, PlaceholderAddressesAreTheReservedNameOnly) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://config.tarvix.invalid/AdsMediation/", true},
+        {"https://CONFIG.Tarvix.INVALID/", true},
+        {"http://config.tarvix.invalid:8080/x/", true},
+        {"https://config.tarvix.invalid./", true},
+        {"https://invalid/", true},
+        {"https://config.invalid.example.com/", false},
+        {"https://invalidhost/", false},
+        {"http://127.0.0.1:9/plenzo/", false},
+        {"http://[::1]:8080/", false},
+        {"not a url", false},
+    };
+    for (const auto& [url, placeholder] : cases) {
+        EXPECT_EQ(game::isPlaceholderAddress(url), placeholder) << url;
+    }
 }
 
 class AdConfig : public SdkFixture {};

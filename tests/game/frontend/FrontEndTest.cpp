@@ -343,6 +343,29 @@ TEST(FrontEndSelection, ASideModeOpensTheShopAndKeepsItsOwnProgress) {
     EXPECT_EQ(playerPrefz::getCash(), 525);
 }
 
+TEST(FrontEndSelection, TheScrapyardGridShowsItsThreeLevelsAndThePoliceDogGridItsTen) {
+    FrontEndWorld w;
+    playerPrefz::onceInADevice();
+    startGame(w);
+    w.load(Selection);
+    auto* selection = w.object("Selection").getComponent<game::levelSelection>();
+    selection->M_mode(20);
+    EXPECT_EQ(statics_::MODE, 1) << "played level by level";
+    EXPECT_EQ(statics_::totalLevels, 3) << "next level stops at level 3";
+    ASSERT_TRUE(w.shown("Canvas/LevelsPanel"));
+    Grid g{w};
+    for (int level = 1; level <= 10; ++level) {
+        EXPECT_EQ(w.shown(g.path(level)), level <= 3) << level;
+    }
+    EXPECT_TRUE(g.open(1));
+    EXPECT_FALSE(g.open(2));
+    selection->M_mode(1);
+    EXPECT_EQ(statics_::totalLevels, 10);
+    for (int level = 1; level <= 10; ++level) {
+        EXPECT_TRUE(w.shown(g.path(level))) << level;
+    }
+}
+
 TEST(FrontEndSelection, ModesThisBuildLacksAreNotListed) {
     FrontEndWorld w;
     w.load(Selection);

@@ -1,0 +1,17 @@
+#include "app/bot/PilotList.h"
+
+#include "app/bot/FrontEndPilot.h"
+#include "app/bot/PoliceDogPilot.h"
+
+namespace app::bot {
+
+std::vector<std::unique_ptr<Pilot>> registeredPilots() {
+    std::vector<std::unique_ptr<Pilot>> pilots;
+    // The menus and the level's panels come first: they claim only while a panel waits for an answer.
+    pilots.push_back(std::make_unique<FrontEndPilot>());
+    // One line per mode, in any order (each claims only its own gameplay scene).
+    pilots.push_back(std::make_unique<PoliceDogPilot>());
+    return pilots;
+}
+
+} // namespace app::bot
