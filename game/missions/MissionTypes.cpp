@@ -40,6 +40,7 @@
 #include "game/missions/mask_placement.h"
 #include "game/missions/deadzone.h"
 #include "game/missions/destuctions.h"
+#include "game/missions/levelCrowd.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -91,6 +92,7 @@ void registerMissionTypes(engine::TypeRegistry& types) {
     types.add<mask_placement>("mask_placement");
     types.add<deadzone>("deadzone");
     types.add<destuctions>("destuctions");
+    types.add<levelCrowd>("levelCrowd");
 }
 
 } // namespace game

@@ -441,11 +441,14 @@ def missions():
         obj("ScentTrail", components=[{"type": "footsteps_agent", "listAgents": ["Missions/ScentTrail/Agent"],
                                        "startPos": "Missions/ScentTrail/From", "endPos": "Missions/ScentTrail/To",
                                        "binFoots": "Missions/ScentTrail/Footprints",
-                                       "footTemplate": {"prefab": "footprint"}, "timeF": 0.25,
+                                       "footTemplate": "Missions/ScentTrail/FootTemplate", "timeF": 0.25,
                                        "offsetPlayerPosition": [0, 0, 0]}], children=[
             obj("Agent", (0, 0.1, -68), components=[{"type": "NavMeshAgent", "speed": 4.5, "acceleration": 20,
                                                       "angularSpeed": 720}]),
-            obj("From", (0, 0, 0)), obj("To", (0, 0, 0)), obj("Footprints")]),
+            obj("From", (0, 0, 0)), obj("To", (0, 0, 0)), obj("Footprints"),
+            # Flat on the ground: no shadow to cast.
+            model("FootTemplate", "footprint", active=False,
+                  set={"root/body/MeshRenderer": {"castShadows": False}})]),
         obj("Portals", components=[{"type": "portalScript", "listFirst": ["Levels/Level5/PortalA"],
                                     "listSecond": ["Levels/Level5/PortalB"]}]),
         obj("Masks", components=[{"type": "mask_placement"}], children=[
@@ -569,34 +572,38 @@ def routes():
     return obj("Routes", components=[{"type": "waypointsC"}], children=kids)
 
 
-def citizens(count, open_routes, seed):
-    """`count` people spread over the open routes, each placed part-way along a leg of its route and
-    heading for the leg's end; and the scheduler that steers them."""
-    rng = random.Random(seed)
+def crowd():
+    """The town's people, in the order the levels call them out: level N shows the first `citizens` of
+    them (levelCrowd), and each comes on a route that is open from the level that first shows it on.
+    One scheduler steers them all."""
+    rng = random.Random(1003)
     people = []
-    for k in range(count):
-        name = open_routes[k % len(open_routes)]
-        points = ROUTES[ROUTE[name]][1]
-        leg = rng.randrange(len(points))
-        nxt = (leg + 1) % len(points)
-        (ax, ay, az), (bx, by, bz) = points[leg], points[nxt]
-        t = rng.random()
-        pos = (ax + (bx - ax) * t, ay + (by - ay) * t, az + (bz - az) * t)
-        yaw = round(math.degrees(math.atan2(bx - ax, bz - az)), 1)
-        speed = round(rng.uniform(1.1, 1.6), 2)
-        people.append(obj(f"Citizen{k}", pos, [0, yaw, 0], tag="citizen", components=[
-            {"type": "NavMeshAgent", "speed": speed, "acceleration": 6, "angularSpeed": 300},
-            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-            # A contact zone, not a wall: vehicles find the person, the dog brushes past.
-            {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 0.88, 0], "radius": 0.3, "height": 1.75},
-            {"type": "citizenWanders", "wayNum": ROUTE[name], "Speed": speed, "radDist": 0.6, "index": nxt},
-        ], children=[model("Model", rng.choice(PEOPLE), components=[{"type": "Animator", "controller": "Citizen"}])]))
-    return obj("Citizens", children=people)
-
-
-def scheduler(level, count):
-    return obj("CitizenScheduler", components=[{"type": "updateSaving", "arrayCitizens": [
-        f"Levels/Level{level}/Citizens/Citizen{k}" for k in range(count)]}])
+    for level, spec in enumerate(LEVELS, start=1):
+        routes_here = open_routes(level)
+        while len(people) < spec["citizens"]:
+            k = len(people)
+            name = routes_here[k % len(routes_here)]
+            points = ROUTES[ROUTE[name]][1]
+            leg = rng.randrange(len(points))
+            nxt = (leg + 1) % len(points)
+            (ax, ay, az), (bx, by, bz) = points[leg], points[nxt]
+            t = rng.random()
+            pos = (ax + (bx - ax) * t, ay + (by - ay) * t, az + (bz - az) * t)
+            yaw = round(math.degrees(math.atan2(bx - ax, bz - az)), 1)
+            speed = round(rng.uniform(1.1, 1.6), 2)
+            people.append(obj(f"Citizen{k}", pos, [0, yaw, 0], tag="citizen", active=False, components=[
+                {"type": "NavMeshAgent", "speed": speed, "acceleration": 6, "angularSpeed": 300},
+                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                # A contact zone, not a wall: vehicles find the person, the dog brushes past.
+                {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 0.88, 0], "radius": 0.3,
+                 "height": 1.75},
+                {"type": "citizenWanders", "wayNum": ROUTE[name], "Speed": speed, "radDist": 0.6, "index": nxt},
+            ], children=[model("Model", rng.choice(PEOPLE), components=[
+                {"type": "Animator", "controller": "Citizen"}],
+                # A crowd's shadows cost a second pass of every person for little on screen.
+                set={"root/rig/body/SkinnedMeshRenderer": {"castShadows": False}})]))
+    return obj("Crowd", components=[{"type": "updateSaving", "arrayCitizens": [
+        f"Crowd/Citizen{k}" for k in range(len(people))]}], children=people)
 
 
 def thief(name, level, at, yaw, speed=4.6, reach=4.5):
@@ -825,14 +832,16 @@ LEVELS = [
     },
     {   # 10: two thieves split up in the busiest street of the day.
         "start": {"position": [0, 0.1, 40], "yaw": 180}, "time": 150, "citizens": 150, "enemies": 2,
-        "description": "Two robbers have split up in the market-day crowd! Catch BOTH of them before they get "
-                       "away: one runs down Main Street, the other down the lane behind the bank. Follow "
-                       "the prints to the first, then go after the second fast. Watch out for their guns. 150 seconds!",
+        "description": "Two robbers are running through the market-day crowd to their getaway car by the canal! "
+                       "Catch BOTH of them: one comes down Main Street, the other along Harbour Road. Follow "
+                       "the prints, bite the first, then go straight for the second: the first one keeps "
+                       "shooting. 150 seconds!",
         "data": {"currentType": "catchTheif", "useTime": True, "time": 150},
         "children": lambda L: [thief("ThiefSouth", L, (4.8, CURB, 10), 180, speed=5.0),
-                               thief("ThiefWest", L, (-20, CURB, 35), -90, speed=5.0),
-                               escape_point("ThiefSouthEscape", (2.5, 0, -40)),
-                               escape_point("ThiefWestEscape", (-27, CURB, -36)),
+                               thief("ThiefWest", L, (-9, CURB, 34.5), -90, speed=4.6),
+                               escape_point("ThiefSouthEscape", (4.6, CURB, -46)),
+                               escape_point("ThiefWestEscape", (3.0, 0, -44)),
+                               parked("GetawayCar", "van", (0, 0, -50), 0),
                                scent(L, "Levels/Level10/ThiefSouthEscape", (0, 0, 36), (7, 2, 3))],
     },
 ]
@@ -848,9 +857,8 @@ def level_objects():
             if key in level:
                 ruvak[key] = here(level[key]) if isinstance(level[key], str) else level[key]
         kids = level["children"](i) if callable(level["children"]) else list(level["children"])
-        count = level["citizens"]
-        kids += [citizens(count, open_routes(i), 1000 + i), scheduler(i, count), roadworks(i)]
-        comps = [ruvak]
+        kids.append(roadworks(i))
+        comps = [ruvak, {"type": "levelCrowd", "crowd": "Crowd", "count": level["citizens"]}]
         if level.get("robots"):
             # The robots' health: started at once, windows ticked by one loop.
             comps.append({"type": "optimize_update", "secToStart": 0, "parentt1": f"Levels/Level{i}",
@@ -863,7 +871,7 @@ def level_objects():
                                                "distanceBar": "Canvas/HUD/DistanceBar"}}],
                 children=levels),
             obj("StartPositions", children=starts),
-            routes()]
+            routes(), crowd()]
 
 
 # HUD ----------------------------------------------------------------------------------------------
