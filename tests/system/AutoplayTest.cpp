@@ -13,8 +13,9 @@ using namespace systemtest;
 
 namespace {
 
-// Unpaced, a level takes seconds; the limit only catches a bot that went round in circles.
-constexpr auto Limit = std::chrono::seconds(50);
+// Unpaced, a level takes seconds in an optimised build; a debug build with the busiest levels' crowds
+// on a loaded machine takes a few minutes. The limit only catches a bot that went round in circles.
+constexpr auto Limit = std::chrono::seconds(280);
 
 Outcome autoplay(const std::string& name, std::vector<std::string> args, const std::filesystem::path& data) {
     const auto dir = freshDir(name);
