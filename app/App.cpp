@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppTypes.h"
+#include "app/CrashReporter.h"
 #include "app/bot/Autopilot.h"
 #include "app/FrameClock.h"
 #include "engine/core/Engine.h"
@@ -11,9 +12,11 @@
 #include "engine/modules/ModuleInstaller.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/SdkRuntime.h"
+#include "game/frontend/PlayerSettings.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -97,6 +100,16 @@ std::string checkScreenshotFile(const std::filesystem::path& file) {
     return {};
 }
 
+// The game's target rate, lowered to the player's cap where the loop waits in real time (a simulated
+// run keeps its fixed steps, so runs repeat whatever the player chose).
+int pacedTarget(int gameTarget, const game::PlayerSettings& player, FrameClock::Mode mode) {
+    const int cap = player.values().frameRateCap;
+    if (mode == FrameClock::Mode::Simulated || cap <= 0) {
+        return gameTarget;
+    }
+    return gameTarget > 0 ? std::min(gameTarget, cap) : cap;
+}
+
 } // namespace
 
 int App::main(int argc, const char* const* argv) {
@@ -164,6 +177,11 @@ int App::run(const Options& options) {
     // Without a display, a screenshot (or a video driver chosen by hand) still draws, offscreen.
     const bool rendering =
         !options.headless && (displayAvailable() || options.screenshot || videoDriverChosen());
+    // Reports a crash of this run, and mentions those of earlier runs, from here to the end of run().
+    CrashReporter::install(options.dataDir, CommandLine::versionText());
+    struct Uninstall {
+        ~Uninstall() { CrashReporter::uninstall(); }
+    } uninstallCrashReporter;
     engine::Engine engine(engine::EngineConfig{options.contentDir, options.dataDir, seed, headless});
     engine::Log::info("{}: scene {}, content {}, player data {}", CommandLine::versionText(), scene,
                       options.contentDir.string(), options.dataDir.string());
@@ -224,6 +242,11 @@ int App::run(const Options& options) {
             sdk->setWindowed(true);
         }
     }
+    // The player's own settings: rebound controls, vsync (the window keeps fullscreen itself).
+    const game::PlayerSettings& playerSettings = game::PlayerSettings::of(engine);
+    if (render && !playerSettings.values().vsync) {
+        render->window().setVsync(false);
+    }
     if (auto error = engine.loadSceneNow(scene)) {
         err_ << "k9patrol: " << *error << "\n" << std::flush;
         return ExitUsage;
@@ -258,12 +281,19 @@ int App::run(const Options& options) {
     std::int64_t frames = 0;
     const auto started = SteadyClock::now();
     int shownScene = -1;
+    bool windowVsync = render ? render->window().vsync() : false;
     while (true) {
         if (render) {
             pumpWindowEvents(*render, *input);
         }
         // While replaying, the recorded frame durations drive the clock.
-        const double frameSeconds = input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate()));
+        // The bot plays an unpaced run as on a 60 Hz display: a game asking for more frames a second
+        // gets 60, as it would in a window (and ten times fewer frames than 300 to compute).
+        int frameRate = engine.clock().targetFrameRate();
+        if (autopilot && clockMode == FrameClock::Mode::Simulated && frameRate > bot::Autopilot::DisplayRate) {
+            frameRate = bot::Autopilot::DisplayRate;
+        }
+        const double frameSeconds = input->frameDuration(frameClock.beginFrame(frameRate));
         if (autopilot) {
             autopilot->beforeFrame();
         }
@@ -275,14 +305,25 @@ int App::run(const Options& options) {
         // A scene's first frame has run: from here on it takes input (the start-up time players feel).
         if (engine.activeSceneIndex() != shownScene) {
             shownScene = engine.activeSceneIndex();
+            CrashReporter::setScene(shownScene);
             engine::Log::info("scene {} ready at frame {}, {:.3f} s after start", shownScene, frames,
                               std::chrono::duration<double>(SteadyClock::now() - launched_).count());
+        }
+        if (frames == 1) {
+            CrashReporter::crashIfAsked();
         }
         if (stopSignal != 0 || engine.quitRequested() || (frameLimit && frames >= *frameLimit) ||
             (autopilot && autopilot->finished())) {
             break;
         }
-        frameClock.endFrame(engine.clock().targetFrameRate());
+        if (clockMode == FrameClock::Mode::Window) {
+            // The settings screen may have turned vsync on or off.
+            if (render->window().vsync() != windowVsync) {
+                windowVsync = render->window().vsync();
+                frameClock.setDisplay(render->window().refreshRate(), windowVsync);
+            }
+        }
+        frameClock.endFrame(pacedTarget(engine.clock().targetFrameRate(), playerSettings, clockMode));
     }
     const double wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
 

@@ -5,6 +5,9 @@
 # K9_INSTALL_CONTENT_DIR comes from the root CMakeLists (the program is built knowing it).
 
 install(TARGETS k9patrol RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The debug information goes (it is most of the file), the symbol table stays: crash reports from an
+# installed copy still name every function.
+install(CODE "execute_process(COMMAND strip --strip-debug \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/k9patrol\")")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${K9_INSTALL_CONTENT_DIR}
         PATTERN "*.blend1" EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/k9patrol.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -26,7 +29,6 @@ set(CPACK_PACKAGE_DESCRIPTION
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY k9patrol)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,5 +1,6 @@
 #include "app/bot/PilotList.h"
 
+#include "app/bot/AdOverlayPilot.h"
 #include "app/bot/FrontEndPilot.h"
 #include "app/bot/PoliceDogPilot.h"
 
@@ -7,7 +8,9 @@ namespace app::bot {
 
 std::vector<std::unique_ptr<Pilot>> registeredPilots() {
     std::vector<std::unique_ptr<Pilot>> pilots;
-    // The menus and the level's panels come first: they claim only while a panel waits for an answer.
+    // An ad's overlay takes every click while it is up.
+    pilots.push_back(std::make_unique<AdOverlayPilot>());
+    // The menus and the level's panels come next: they claim only while a panel waits for an answer.
     pilots.push_back(std::make_unique<FrontEndPilot>());
     // One line per mode, in any order (each claims only its own gameplay scene).
     pilots.push_back(std::make_unique<PoliceDogPilot>());

@@ -5,6 +5,9 @@
 #include "game/missions/Character_Controller.h"
 #include "game/missions/RuvakGame.h"
 #include "game/missions/bridgeUtils.h"
+#include "game/missions/portalScript.h"
+#include "game/missions/portalsPlayer.h"
+#include "game/missions/theif_controller.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +16,9 @@
 #include "engine/math/Mathf.h"
 #include "engine/nav/NavigationSystem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace app::bot {
 
@@ -73,6 +78,11 @@ void PoliceDogPilot::sceneChanged() {
     detourUntil_ = -1;
 }
 
+std::string PoliceDogPilot::explainFailure() const {
+    const game::Character_Controller* dog = theDog();
+    return dog && dog->isDead ? "the dog died" : std::string();
+}
+
 bool PoliceDogPilot::claims(const PilotContext&) const {
     return engine::findObjectOfType<game::RuvakGame>() && game::statics_::GAMEPLAY_STARTED &&
            !game::gameController::GamePlayOver;
@@ -111,8 +121,25 @@ std::optional<PoliceDogPilot::Goal> PoliceDogPilot::currentGoal() const {
             }
         }
         break;
-    case game::levelType::catchTheif:
+    case game::levelType::catchTheif: {
+        // The nearest thief still on his feet; the bite needs the dog's mouth on his body.
+        const game::theif_controller* nearest = nullptr;
+        float best = std::numeric_limits<float>::infinity();
+        const game::Character_Controller* dog = theDog();
+        const engine::Vector3 at = dog ? dog->transform().position() : engine::Vector3::zero();
+        for (const game::theif_controller* t : engine::findObjectsOfType<game::theif_controller>()) {
+            if (!t->fallen() && flatDistance(at, t->transform().position()) < best) {
+                best = flatDistance(at, t->transform().position());
+                nearest = t;
+            }
+        }
+        if (nearest) {
+            Goal g{nearest->transform().position(), 0.4f};
+            g.bite = true;
+            return g;
+        }
         break;
+    }
     }
     // Whatever the distance bar points at: the objective as the screen shows it.
     if (hub->distanceScr && hub->distanceScr->destination) {
@@ -132,13 +159,68 @@ void PoliceDogPilot::drive(PilotContext& context) {
     steer(context, dog->transform().position(), *goal);
 }
 
+std::vector<engine::Vector3> PoliceDogPilot::plan(engine::NavigationSystem* nav, const engine::Vector3& from,
+                                                  const engine::Vector3& to) const {
+    if (!nav) {
+        return {};
+    }
+    nav->ensureBuilt();
+    auto length = [](const std::vector<engine::Vector3>& corners) {
+        float len = 0;
+        for (std::size_t i = 1; i < corners.size(); ++i) {
+            len += engine::Vector3::distance(corners[i - 1], corners[i]);
+        }
+        return len;
+    };
+    std::vector<engine::Vector3> best = nav->pathCorners(from, to);
+    float bestLength = best.empty() ? std::numeric_limits<float>::infinity() : length(best);
+    // A portal pair may be the shorter way, or the only one: walk into one, come out of its partner.
+    const game::portalScript* portals = game::portalScript::instance.get();
+    const game::Character_Controller* dog = theDog();
+    const auto* traveller = dog ? dog->getComponent<game::portalsPlayer>() : nullptr;
+    if (!portals || !traveller) {
+        return best;
+    }
+    const std::size_t pairs = std::min(portals->listFirst.size(), portals->listSecond.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        for (const bool forward : {true, false}) {
+            const engine::Transform* in = (forward ? portals->listFirst : portals->listSecond)[i].get();
+            const engine::Transform* out = (forward ? portals->listSecond : portals->listFirst)[i].get();
+            if (!in || !out || !in->gameObject().activeInHierarchy() ||
+                !out->gameObject().activeInHierarchy()) {
+                continue;
+            }
+            const engine::Vector3 exit = out->position() + out->forward() * traveller->frontDist;
+            std::vector<engine::Vector3> toPortal = nav->pathCorners(from, in->position());
+            const std::optional<float> after = nav->pathLength(exit, to);
+            if (toPortal.empty() || !after) {
+                continue;
+            }
+            // Straight into the portal's middle at the end, past the mesh's last point.
+            toPortal.push_back(in->position());
+            const float total = length(toPortal) + *after + PortalPenalty;
+            if (total < bestLength) {
+                best = std::move(toPortal);
+                bestLength = total;
+            }
+        }
+    }
+    return best;
+}
+
 void PoliceDogPilot::steer(PilotContext& context, const engine::Vector3& from, const Goal& goal) {
     BotInput& input = context.input();
     const double now = context.seconds();
     const float distance = flatDistance(from, goal.position);
-    if (goal.bite && distance < 2.5f && now - lastBite_ > 0.4) {
-        input.hold("Fire1");
-        lastBite_ = now;
+    if (goal.bite && distance < BiteReach && now - lastBite_ > BiteInterval) {
+        const game::Character_Controller* biter = theDog();
+        const float facing = biter ? yawOf(biter->transform().forward()) : 0;
+        if (std::abs(engine::Mathf::deltaAngle(facing, yawTo(from, goal.position))) < 35) {
+            // A bite, and every other time a jump at him (a jump opens the bite as well).
+            input.hold(biteCount_ % 2 == 0 ? "Fire1" : "Jump");
+            ++biteCount_;
+            lastBite_ = now;
+        }
     }
     if (goal.holdButton) {
         input.hold(goal.holdButton);
@@ -156,11 +238,7 @@ void PoliceDogPilot::steer(PilotContext& context, const engine::Vector3& from, c
     if (now - plannedAt_ >= ReplanInterval || flatDistance(plannedFor_, goal.position) > 1) {
         plannedAt_ = now;
         plannedFor_ = goal.position;
-        path_.clear();
-        if (nav) {
-            nav->ensureBuilt();
-            path_ = nav->pathCorners(from, goal.position);
-        }
+        path_ = plan(nav, from, goal.position);
     }
     // The next corner not yet reached (the first is where the dog stood at the plan); straight at the
     // goal without a path.

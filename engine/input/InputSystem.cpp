@@ -553,4 +553,17 @@ bool InputSystem::rumble(float seconds) {
     return sdl_ && sdl_->rumble(seconds);
 }
 
+void InputSystem::setSettings(InputSettings settings) {
+    settings_ = std::move(settings);
+    keyAxes_.clear();
+}
+
+std::bitset<PadButtonCount> InputSystem::padButtonsHeld() const {
+    std::bitset<PadButtonCount> out;
+    for (const auto& [id, pad] : pads_) {
+        out |= pad.held | pad.pressed;
+    }
+    return out;
+}
+
 } // namespace engine

@@ -98,6 +98,12 @@ public:
     bool hasAxis(std::string_view name) const;
     bool hasButton(std::string_view name) const;
     const InputSettings& settings() const { return settings_; }
+    // New bindings from the next sample on (the player rebinding a control); key-driven axes restart
+    // from 0 so nothing stays pushed by a key that no longer drives it.
+    void setSettings(InputSettings settings);
+    // Pad buttons held (or pressed and released since the last sample) on any pad, live: what a
+    // "press a button" prompt listens to.
+    std::bitset<PadButtonCount> padButtonsHeld() const;
 
     // Live sources -------------------------------------------------------------------------------
     void keyEvent(KeyCode key, bool down);

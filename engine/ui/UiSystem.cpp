@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 
@@ -20,6 +21,8 @@ struct UiSystem::Frame {
     Vector2 origin;
     Vector2 scale{1, 1};
     Rect rect;
+    // Screen pixels the element may show in; none outside every mask.
+    std::optional<Rect> clip;
 };
 
 namespace {
@@ -248,7 +251,8 @@ Component* UiSystem::handlerAt(const Vector2& screen, bool press) const {
 Graphic* UiSystem::raycast(const Vector2& screen) const {
     for (auto it = drawList_.rbegin(); it != drawList_.rend(); ++it) {
         Graphic* g = it->graphic;
-        if (g->raycastTarget() && g->isActiveAndEnabled() && it->screenRect.contains(screen)) {
+        if (g->raycastTarget() && g->isActiveAndEnabled() && it->screenRect.contains(screen) &&
+            (!it->clip || it->clip->contains(screen))) {
             return g;
         }
     }
@@ -317,7 +321,7 @@ void UiSystem::layout() {
     for (std::size_t i = 0; i < roots.size(); ++i) {
         Canvas& canvas = *roots[i];
         const float sf = canvas.scaleFactorFor(w, h);
-        Frame frame{Vector2(), Vector2(sf, sf), Rect(0, 0, w / sf, h / sf)};
+        Frame frame{Vector2(), Vector2(sf, sf), Rect(0, 0, w / sf, h / sf), std::nullopt};
         if (auto* rt = canvas.getComponent<RectTransform>()) {
             rt->laidOut_ = true;
             rt->rect_ = frame.rect;
@@ -335,6 +339,7 @@ void UiSystem::place(RectTransform& rt, const Frame& parent, const Rect& box, Fr
     const Vector2 pivotPos = box.min() + Vector2::scale(rt.pivot_, box.size());
     const Vector3 s = rt.transform().localScale();
     out.origin = parent.origin + Vector2::scale(parent.scale, pivotPos);
+    out.clip = parent.clip;
     out.scale = Vector2::scale(parent.scale, Vector2(s.x, s.y));
     out.rect = Rect(-rt.pivot_.x * box.width, -rt.pivot_.y * box.height, box.width, box.height);
     const Vector2 a = out.origin + Vector2::scale(out.scale, out.rect.min());
@@ -349,12 +354,19 @@ void UiSystem::place(RectTransform& rt, const Frame& parent, const Rect& box, Fr
     rt.screenHeight_ = h;
 }
 
-void UiSystem::visit(GameObject& go, const Frame& frame, int canvasIndex, GameObject* canvasRoot) {
-    // One graphic per element, as the renderer expects.
-    if (auto* g = go.getComponent<Graphic>(); g && g->isActiveAndEnabled()) {
-        if (auto* own = go.getComponent<RectTransform>()) {
-            drawList_.push_back({g, own->screenRect_, g->drawColor(), canvasIndex});
+void UiSystem::visit(GameObject& go, const Frame& outer, int canvasIndex, GameObject* canvasRoot) {
+    auto* own = go.getComponent<RectTransform>();
+    // One graphic per element, as the renderer expects; none where its masks leave nothing.
+    if (auto* g = go.getComponent<Graphic>(); g && g->isActiveAndEnabled() && own) {
+        const Rect left = outer.clip ? Rect::overlap(*outer.clip, own->screenRect_) : Rect(0, 0, 1, 1);
+        if (left.width > 0 && left.height > 0) {
+            drawList_.push_back({g, own->screenRect_, g->drawColor(), canvasIndex, outer.clip});
         }
+    }
+    // The frame the children are laid out in: this element's, clipped by its own mask.
+    Frame frame = outer;
+    if (const auto* mask = go.getComponent<RectMask>(); mask && mask->clips() && own) {
+        frame.clip = outer.clip ? Rect::overlap(*outer.clip, own->screenRect_) : own->screenRect_;
     }
     const auto* grid = go.getComponent<GridLayoutGroup>();
     if (grid && !grid->isActiveAndEnabled()) {

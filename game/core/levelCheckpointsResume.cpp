@@ -2,11 +2,14 @@
 
 #include "game/core/playerPrefz.h"
 #include "game/core/statics_.h"
+#include "game/modes/groundSnap.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -18,7 +21,8 @@ const engine::StaticState::Registration registration{"levelCheckpointsResume",
 void levelCheckpointsResume::awake() {
     instance = this;
     if (levelNumber == 0) {
-        levelNumber = playerPrefz::getCurrentLevel(1);
+        // A profile that never chose a level plays level 1, as the level controller does.
+        levelNumber = std::max(playerPrefz::getCurrentLevel(1), 1);
     }
     engine::Transform& own = transform();
     for (int i = 0; i < own.childCount(); ++i) {
@@ -117,6 +121,13 @@ void levelCheckpointsResume::resumeFromPoint() {
     }
     index = p + 1;
     placingTrigger();
+}
+
+void levelCheckpointsResume::editorSnap() {
+    if (!toSnapRootParent) {
+        return;
+    }
+    engine::Log::info("{}", snapMeshesToGround(*toSnapRootParent));
 }
 
 } // namespace game

@@ -40,6 +40,8 @@ public:
     // The rider reached the moving trigger.
     void triggered(engine::Collider* other);
     void resumeFromPoint();
+    // Editing aid: rests every mesh under toSnapRootParent on the ground below it.
+    void editorSnap();
 
     template <class D>
     static void describe(D& d) {
@@ -55,6 +57,7 @@ public:
         d.field("toSnapRootParent", &C::toSnapRootParent);
         d.method("triggered", &C::triggered);
         d.method("resumeFromPoint", &C::resumeFromPoint);
+        d.method("editorSnap", &C::editorSnap);
     }
 
 protected:

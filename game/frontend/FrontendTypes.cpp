@@ -1,5 +1,6 @@
 #include "game/frontend/FrontendTypes.h"
 
+#include "game/frontend/controlsMenu.h"
 #include "game/frontend/keepOneAcrossLoads.h"
 #include "game/frontend/levelSelection.h"
 #include "game/frontend/loadingBar.h"
@@ -8,6 +9,7 @@
 #include "game/frontend/nextSceneLoad.h"
 #include "game/frontend/popups_menu.h"
 #include "game/frontend/scriptToClose.h"
+#include "game/frontend/settingsMenu.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -22,6 +24,8 @@ void registerFrontendTypes(engine::TypeRegistry& types) {
     types.add<menuNavigation>("menuNavigation");
     types.add<keepOneAcrossLoads>("keepOneAcrossLoads");
     types.add<loadingBar>("loadingBar");
+    types.add<settingsMenu>("settingsMenu");
+    types.add<controlsMenu>("controlsMenu");
 }
 
 } // namespace game

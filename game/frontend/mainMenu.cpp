@@ -8,6 +8,8 @@
 #include "game/core/playerPrefz.h"
 #include "game/core/statics_.h"
 #include "game/crosspromo/CrossPromoClientController.h"
+#include "game/frontend/PlayerSettings.h"
+#include "game/frontend/controlsMenu.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -85,6 +87,10 @@ engine::Sequence mainMenu::firstFrame() {
 }
 
 void mainMenu::update() {
+    // A key being bound on the controls page is not the back key.
+    if (const auto* controls = gameObject().getComponent<controlsMenu>(); controls && controls->holdsKeys()) {
+        return;
+    }
     if (backReleased()) {
         ButtonExit();
     }
@@ -163,11 +169,17 @@ void mainMenu::soundFX() {
 }
 
 void mainMenu::refreshSounds() {
+    // The player's volumes (settings screen) attenuate the levels the toggles switch between.
+    const PlayerSettings* player = PlayerSettings::current();
+    const float master = player ? player->masterDecibels() : 0.0f;
+    const float music = player ? player->musicDecibels() : 0.0f;
+    const float effects = player ? player->effectsDecibels() : 0.0f;
+    setLevel(MainAudioMixer, MasterParameter, master);
     if (statics_::music) {
         if (I_Music) {
             I_Music->setOverrideSprite({});
         }
-        SetMusic(maxVolumeMusic);
+        setLevel(MainAudioMixer, MusicParameter, static_cast<float>(maxVolumeMusic) + music);
     } else {
         if (I_Music) {
             I_Music->setOverrideSprite(S_MusicOff);
@@ -178,14 +190,24 @@ void mainMenu::refreshSounds() {
         if (I_Sound) {
             I_Sound->setOverrideSprite({});
         }
-        SetFX(maxVolumeFx);
-        SetOtherMasterMixers(OtherMixersOn);
+        setLevel(MainAudioMixer, EffectsParameter, static_cast<float>(maxVolumeFx) + effects);
+        // The other mixers carry effects (engines, horns) and are not under the main mixer's master.
+        for (const auto& mixer : otherMasterAudioMixers) {
+            setLevel(mixer, MasterParameter, static_cast<float>(OtherMixersOn) + master + effects);
+        }
     } else {
         if (I_Sound) {
             I_Sound->setOverrideSprite(S_SoundOff);
         }
         SetFX(Silent);
         SetOtherMasterMixers(Silent);
+    }
+}
+
+void mainMenu::setLevel(const engine::AssetRef<engine::AudioMixer>& mixer, const std::string& parameter,
+                        float decibels) {
+    if (mixer) {
+        mixer->setFloat(parameter, decibels < Silent ? static_cast<float>(Silent) : decibels);
     }
 }
 

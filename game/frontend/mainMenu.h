@@ -112,6 +112,8 @@ protected:
 
 private:
     engine::Sequence firstFrame();
+    static void setLevel(const engine::AssetRef<engine::AudioMixer>& mixer, const std::string& parameter,
+                         float decibels);
 };
 
 } // namespace game

@@ -16,6 +16,25 @@
 #include "game/modes/smashTarget.h"
 #include "game/modes/wheelGhumao.h"
 #include "game/modes/yardPickups.h"
+#include "game/modes/OpenWorldTypes.h"
+
+#include "game/modes/bikeGun.h"
+#include "game/modes/chaseBikeHealth.h"
+#include "game/modes/checkpointGate.h"
+#include "game/modes/controllerBikes.h"
+#include "game/modes/levelDesignBikes.h"
+#include "game/modes/riderFallWatch.h"
+#include "game/modes/arrivalTrigger.h"
+#include "game/modes/carFwd.h"
+#include "game/modes/checkpoints_game.h"
+#include "game/modes/fireExtGame.h"
+#include "game/modes/fireExtgCanvas.h"
+#include "game/modes/tanktContacts.h"
+#include "game/modes/tankt_controller.h"
+#include "game/modes/tankt_env_move.h"
+#include "game/modes/tankt_main_cont.h"
+#include "game/modes/tankt_traffic.h"
+#include "game/modes/tankt_ui_cont.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -37,7 +56,32 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<wheelGhumao>("wheelGhumao");
     types.add<showFPS>("showFPS");
     types.add<showFPS1>("showFPS1");
+    types.add<fireExtGame>("fireExtGame");
+    types.add<fireExtgCanvas>("fireExtgCanvas");
+    types.add<arrivalTrigger>("arrivalTrigger");
+    types.add<checkpoints_game>("checkpoints_game");
+    types.add<tankt_main_cont>("tankt_main_cont");
+    types.add<tankt_controller>("tankt_controller");
+    types.add<tankt_env_move>("tankt_env_move");
+    types.add<tankt_traffic>("tankt_traffic");
+    types.add<tankt_ui_cont>("tankt_ui_cont");
+    types.add<carFwd>("carFwd");
+    types.add<tanktContacts>("tanktContacts");
     gameModes::add({Scrapyard, "Scrapyard", ScrapyardScene, gameModes::defaultNamespace(Scrapyard), 1, ScrapyardLevels});
+    types.add<levelDesignBikes>("levelDesignBikes");
+    types.add<controllerBikes>("controllerBikes");
+    types.add<chaseBikeHealth>("chaseBikeHealth");
+    types.add<bikeGun>("bikeGun");
+    types.add<checkpointGate>("checkpointGate");
+    types.add<riderFallWatch>("riderFallWatch");
+    gameModes::add({BikeChase, "Bike chase", BikeChaseScene, gameModes::defaultNamespace(BikeChase), 1, BikeChaseLevels});
+    gameModes::add({CheckpointRide, "Checkpoint ride", CheckpointRideScene, gameModes::defaultNamespace(CheckpointRide), 1,
+                    CheckpointRideLevels});
+    gameModes::add({FireFighting, "Fire Brigade", FireFightingScene, gameModes::defaultNamespace(FireFighting), 1,
+                    SideModeLevels});
+    gameModes::add({TankRun, "Tank Run", TankRunScene, gameModes::defaultNamespace(TankRun), 1, SideModeLevels});
+    gameModes::add({BinRoute, "Bin Route", BinRouteScene, gameModes::defaultNamespace(BinRoute), 1, SideModeLevels});
+    registerOpenWorldTypes(types);
 }
 
 } // namespace game

@@ -56,6 +56,13 @@ grep -q "scene 1 ready" "$work/run.log" ||
   { tail -n 40 "$work/run.log" >&2; fail "the installed program did not reach the main menu"; }
 [ -d "$work/home/.local/share/k9patrol" ] || fail "the player's data folder was not made under HOME"
 
+# A crash of the installed copy still gives a report naming the functions (the symbol table is kept).
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY K9_TEST_CRASH=segv HOME="$work/home" XDG_DATA_HOME= \
+  timeout 60 "$root/usr/bin/k9patrol" --headless --frames 5 >"$work/crash.log" 2>&1) && fail "the test crash did not crash"
+report="$(ls "$work"/home/.local/share/k9patrol/crashes/crash-*.txt 2>/dev/null | head -n1)"
+[ -n "$report" ] || { cat "$work/crash.log" >&2; fail "the installed program wrote no crash report"; }
+grep -q "app::CrashReporter::crashIfAsked" "$report" || { cat "$report" >&2; fail "the crash report names no functions"; }
+
 dpkg --root="$root" --force-not-root --force-script-chrootless --log="$work/dpkg.log" -r k9patrol \
   >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; fail "dpkg -r failed"; }
 left="$( (find "$root/usr" -type f 2>/dev/null || true) | head -n 5)"

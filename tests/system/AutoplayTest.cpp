@@ -13,8 +13,9 @@ using namespace systemtest;
 
 namespace {
 
-// Unpaced, a level takes seconds in an optimised build; a debug build with the busiest levels' crowds
-// on a loaded machine takes a few minutes. The limit only catches a bot that went round in circles.
+// Unpaced, a level takes seconds in an optimised build and a few minutes in a debug build on a loaded
+// machine (the busiest levels' crowds); the limit only catches a bot that went round in circles (it
+// stays below the test's own time limit, so the run's output is kept for a look).
 constexpr auto Limit = std::chrono::seconds(280);
 
 Outcome autoplay(const std::string& name, std::vector<std::string> args, const std::filesystem::path& data) {

@@ -369,6 +369,56 @@ def _wreck_tanker(b):
         b.cyl(0.3, 0.3, (x, y, 0.3), "dark_steel", rot=(0, 90, 0), seg=8)
 
 
+def getaway_bike():
+    """The fleeing rider's stolen bike: a red street bike with a masked rider in black and a loot bag."""
+    k.reset()
+    root = k.root()
+    b = k.Builder()
+    b.box((0.3, 0.8, 0.28), (0, -0.05, 0.75), "car_red", bevel=0.08, taper=(0.8, 0.9))
+    b.box((0.04, 0.6, 0.06), (0.15, -0.05, 0.78), "white")
+    b.box((0.04, 0.6, 0.06), (-0.15, -0.05, 0.78), "white")
+    b.box((0.26, 0.6, 0.1), (0, 0.45, 0.82), "black", bevel=0.03)
+    b.box((0.3, 0.45, 0.32), (0, 0.05, 0.45), "dark_steel", bevel=0.05)
+    b.cyl(0.05, 0.7, (0.18, 0.45, 0.38), "steel", rot=(80, 0, 0), seg=6)
+    b.box((0.22, 0.4, 0.12), (0, 0.7, 0.62), "car_red", bevel=0.03)
+    b.box((0.24, 0.04, 0.08), (0, 0.91, 0.62), "taillight", material="glow")
+    b.cyl(0.035, 0.5, (0, 0.55, 0.45), "dark_steel", rot=(-60, 0, 0), seg=6)
+    # the loot bag strapped behind the seat
+    b.box((0.34, 0.26, 0.24), (0, 0.72, 0.98), "trousers_brown", bevel=0.06)
+    b.box((0.36, 0.04, 0.26), (0, 0.72, 0.98), "black")
+    k.mesh_object("body", b, parent=root)
+    hb = k.Builder()
+    hb.cyl(0.035, 0.6, (0, -0.6, 0.6), "steel", rot=(-20, 0, 0), seg=6)
+    hb.box((0.24, 0.18, 0.2), (0, -0.66, 0.95), "car_red", bevel=0.05)
+    hb.box((0.14, 0.04, 0.1), (0, -0.76, 0.93), "headlight", material="glow")
+    hb.cyl(0.02, 0.7, (0, -0.55, 1.0), "black", rot=(0, 90, 0), seg=6)
+    k.mesh_object("handlebar", hb, parent=root, at=(0, -0.55, 1.0))
+    wheel("wheel_f", root, (0, -0.72, 0.32), 0.32, 0.12, seg=12)
+    wheel("wheel_r", root, (0, 0.68, 0.32), 0.32, 0.14, seg=12)
+    rider = k.empty("rider", parent=root, at=(0, 0.35, 0.9))
+    k.mesh_object("rider_body", getaway_rider_mesh(), parent=rider, at=(0, 0.35, 0.9))
+    k.export("getaway_bike", "bike", "Getaway motorbike",
+             nodes=["body", "handlebar", "wheel_f", "wheel_r", "rider", "rider_body"])
+
+
+def getaway_rider_mesh():
+    """The thief on the bike: black jacket with stripes, grey trousers, a dark helmet with a red visor."""
+    b = k.Builder()
+    b.box((0.34, 0.24, 0.18), (0, 0.35, 0.95), "trousers_grey", bevel=0.03)
+    b.box((0.4, 0.24, 0.45), (0, 0.25, 1.2), "black", rot=(-20, 0, 0), bevel=0.05)
+    b.box((0.405, 0.245, 0.05), (0, 0.24, 1.25), "white", rot=(-20, 0, 0))
+    b.box((0.3, 0.32, 0.32), (0, 0.1, 1.55), "black", bevel=0.08)
+    b.box((0.26, 0.04, 0.12), (0, -0.06, 1.55), "taillight")
+    for s in (1, -1):
+        b.box((0.12, 0.34, 0.12), (s * 0.22, 0.05, 1.28), "black", rot=(30, 0, 0), bevel=0.02)
+        b.box((0.11, 0.3, 0.11), (s * 0.25, -0.28, 1.1), "black", rot=(10, 0, 0), bevel=0.02)
+        b.box((0.1, 0.1, 0.1), (s * 0.3, -0.5, 1.02), "skin_b")
+        b.box((0.16, 0.42, 0.15), (s * 0.16, 0.15, 0.85), "trousers_grey", rot=(-10, 0, 0), bevel=0.02)
+        b.box((0.14, 0.14, 0.4), (s * 0.19, -0.08, 0.6), "trousers_grey", rot=(20, 0, 0), bevel=0.02)
+        b.box((0.15, 0.26, 0.1), (s * 0.19, -0.13, 0.38), "shoe", bevel=0.03)
+    return b
+
+
 ALL = {
     "police_car": lambda: car("police_car", "Police car", "white", extras=("police",)),
     "taxi": lambda: car("taxi", "Taxi", "taxi_yellow", extras=("taxi",)),
@@ -378,6 +428,7 @@ ALL = {
     "wreck_car": lambda: wreck("wreck_car", "Car wreck", _wreck_car),
     "wreck_bus": lambda: wreck("wreck_bus", "Bus wreck", _wreck_bus),
     "wreck_tanker": lambda: wreck("wreck_tanker", "Tanker wreck", _wreck_tanker), "refuse_truck": refuse_truck, "motorbike": motorbike, "tank": tank,
+    "getaway_bike": getaway_bike,
 }
 
 only = sys.argv[sys.argv.index("--") + 2:] if "--" in sys.argv else []

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using engine::KeyCode;
@@ -190,9 +192,9 @@ TEST(FrontEndMenu, KeysAndPadMoveTheMarkAmongTheShownButtons) {
     w.padTap(engine::PadButton::A);
     EXPECT_TRUE(w.shown("Canvas/SettingsPanel"));
     EXPECT_EQ(w.eventCount("Settings_Btn"), 1);
-    EXPECT_EQ(focused(), "Music");
-    w.tap(KeyCode::DownArrow);
-    w.tap(KeyCode::DownArrow);
+    EXPECT_EQ(focused(), "MasterDown");
+    nav->focusObject(&w.object("Canvas/SettingsPanel/Frame/Defaults"));
+    w.tap(KeyCode::RightArrow);
     EXPECT_EQ(focused(), "Close");
     w.tap(KeyCode::Return);
     EXPECT_FALSE(w.shown("Canvas/SettingsPanel"));
@@ -370,10 +372,19 @@ TEST(FrontEndSelection, ModesThisBuildLacksAreNotListed) {
     FrontEndWorld w;
     w.load(Selection);
     auto* selection = w.object("Selection").getComponent<game::levelSelection>();
-    ASSERT_EQ(selection->modeButtons.size(), 2u);
+    ASSERT_GE(selection->modeButtons.size(), 2u);
+    // Every card is shown exactly when its mode is built, and every built mode has a card.
+    for (const auto& m : selection->modeButtons) {
+        ASSERT_TRUE(m.button) << "mode " << m.mode;
+        EXPECT_EQ(w.shown("Canvas/ModePanel/" + m.button->name()), game::gameModes::find(m.mode) != nullptr)
+            << "mode " << m.mode;
+    }
+    for (const auto& mode : game::gameModes::all()) {
+        EXPECT_TRUE(std::any_of(selection->modeButtons.begin(), selection->modeButtons.end(),
+                                [&](const auto& m) { return m.mode == mode.mode; }))
+            << mode.title << " has no card";
+    }
     EXPECT_TRUE(w.shown("Canvas/ModePanel/Mode1"));
-    EXPECT_TRUE(w.shown("Canvas/ModePanel/Mode20"));
-    EXPECT_EQ(game::gameModes::all().size(), 2u) << "the police-dog missions and the scrapyard";
     EXPECT_FALSE(game::gameModes::select(5));
     EXPECT_EQ(statics_::MODE, 1);
 }

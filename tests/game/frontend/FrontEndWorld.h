@@ -45,6 +45,9 @@ public:
     void click(const std::string& path);
 
     engine::Engine& engine() { return *engine_; }
+    // The player's data folder of this world (fresh for each test).
+    const std::filesystem::path& dataDir() const { return dir_; }
+    engine::InputSystem& input() { return *input_; }
     engine::GameObject& object(const std::string& path) const;
     engine::Button& button(const std::string& path) const;
     bool shown(const std::string& path) const { return object(path).activeInHierarchy(); }
