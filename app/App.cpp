@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/SdkRuntime.h"
 #include "game/frontend/PlayerSettings.h"
+#include "game/frontend/padNotice.h"
 
 #include <SDL.h>
 
@@ -261,6 +262,9 @@ int App::run(const Options& options) {
                               options.autoplayIdle});
     }
 
+    // "Controller connected" / "disconnected" over every scene.
+    game::padNotice::create();
+
     stopSignal = 0;
     const auto previousInt = std::signal(SIGINT, onStopSignal);
     const auto previousTerm = std::signal(SIGTERM, onStopSignal);
@@ -287,7 +291,13 @@ int App::run(const Options& options) {
             pumpWindowEvents(*render, *input);
         }
         // While replaying, the recorded frame durations drive the clock.
-        const double frameSeconds = input->frameDuration(frameClock.beginFrame(engine.clock().targetFrameRate()));
+        // The bot plays an unpaced run as on a 60 Hz display: a game asking for more frames a second
+        // gets 60, as it would in a window (and ten times fewer frames than 300 to compute).
+        int frameRate = engine.clock().targetFrameRate();
+        if (autopilot && clockMode == FrameClock::Mode::Simulated && frameRate > bot::Autopilot::DisplayRate) {
+            frameRate = bot::Autopilot::DisplayRate;
+        }
+        const double frameSeconds = input->frameDuration(frameClock.beginFrame(frameRate));
         if (autopilot) {
             autopilot->beforeFrame();
         }

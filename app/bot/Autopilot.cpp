@@ -150,11 +150,16 @@ void Autopilot::watchLevel() {
         record({level_, false, game::gameController::failureText(*why), took});
     } else if (c->watchVideo) {
         // The countdown ends a level through the continue offer; so does a dog that died.
-        const bool timeUp = game::timeController::time <= 0;
-        record({level_, false,
-                timeUp ? game::gameController::failureText(game::failiures::timeFail)
-                       : "failed, a continue offered",
-                took});
+        std::string why;
+        if (game::timeController::time <= 0) {
+            why = game::gameController::failureText(game::failiures::timeFail);
+        }
+        for (const auto& pilot : pilots_) {
+            if (why.empty()) {
+                why = pilot->explainFailure();
+            }
+        }
+        record({level_, false, why.empty() ? "failed, a continue offered" : why, took});
     } else {
         record({level_, true, {}, took});
     }

@@ -38,6 +38,8 @@ public:
     // A level with no result after this long, or a menu scene that long without a level, ends the run.
     static constexpr double LevelLimitSeconds = 900;
     static constexpr double MenuLimitSeconds = 120;
+    // Unpaced, the bot's frames are those of a display of this rate (a game asking for more gets this).
+    static constexpr int DisplayRate = 60;
 
     Autopilot(engine::Engine& engine, engine::InputSystem& input, AutoplayPlan plan);
     Autopilot(engine::Engine& engine, engine::InputSystem& input, AutoplayPlan plan,

@@ -62,6 +62,9 @@ public:
     virtual void drive(PilotContext& context) = 0;
     // Gameplay pilots are not asked while the plan is idle.
     virtual bool playsLevels() const { return true; }
+    // Why the level just failed, when the level controller did not say (it fails a level through the
+    // continue offer without a reason); empty when this pilot cannot tell.
+    virtual std::string explainFailure() const { return {}; }
     // Called when the active scene changed, so a pilot forgets plans made for the old one.
     virtual void sceneChanged() {}
 };

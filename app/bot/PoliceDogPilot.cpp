@@ -7,6 +7,7 @@
 #include "game/missions/bridgeUtils.h"
 #include "game/missions/portalScript.h"
 #include "game/missions/portalsPlayer.h"
+#include "game/missions/theif_controller.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -77,6 +78,11 @@ void PoliceDogPilot::sceneChanged() {
     detourUntil_ = -1;
 }
 
+std::string PoliceDogPilot::explainFailure() const {
+    const game::Character_Controller* dog = theDog();
+    return dog && dog->isDead ? "the dog died" : std::string();
+}
+
 bool PoliceDogPilot::claims(const PilotContext&) const {
     return engine::findObjectOfType<game::RuvakGame>() && game::statics_::GAMEPLAY_STARTED &&
            !game::gameController::GamePlayOver;
@@ -115,8 +121,25 @@ std::optional<PoliceDogPilot::Goal> PoliceDogPilot::currentGoal() const {
             }
         }
         break;
-    case game::levelType::catchTheif:
+    case game::levelType::catchTheif: {
+        // The nearest thief still on his feet; the bite needs the dog's mouth on his body.
+        const game::theif_controller* nearest = nullptr;
+        float best = std::numeric_limits<float>::infinity();
+        const game::Character_Controller* dog = theDog();
+        const engine::Vector3 at = dog ? dog->transform().position() : engine::Vector3::zero();
+        for (const game::theif_controller* t : engine::findObjectsOfType<game::theif_controller>()) {
+            if (!t->fallen() && flatDistance(at, t->transform().position()) < best) {
+                best = flatDistance(at, t->transform().position());
+                nearest = t;
+            }
+        }
+        if (nearest) {
+            Goal g{nearest->transform().position(), 0.4f};
+            g.bite = true;
+            return g;
+        }
         break;
+    }
     }
     // Whatever the distance bar points at: the objective as the screen shows it.
     if (hub->distanceScr && hub->distanceScr->destination) {
@@ -189,9 +212,15 @@ void PoliceDogPilot::steer(PilotContext& context, const engine::Vector3& from, c
     BotInput& input = context.input();
     const double now = context.seconds();
     const float distance = flatDistance(from, goal.position);
-    if (goal.bite && distance < 2.5f && now - lastBite_ > 0.4) {
-        input.hold("Fire1");
-        lastBite_ = now;
+    if (goal.bite && distance < BiteReach && now - lastBite_ > BiteInterval) {
+        const game::Character_Controller* biter = theDog();
+        const float facing = biter ? yawOf(biter->transform().forward()) : 0;
+        if (std::abs(engine::Mathf::deltaAngle(facing, yawTo(from, goal.position))) < 35) {
+            // A bite, and every other time a jump at him (a jump opens the bite as well).
+            input.hold(biteCount_ % 2 == 0 ? "Fire1" : "Jump");
+            ++biteCount_;
+            lastBite_ = now;
+        }
     }
     if (goal.holdButton) {
         input.hold(goal.holdButton);

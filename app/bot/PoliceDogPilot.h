@@ -30,6 +30,9 @@ public:
     // Less than this many metres in StuckWindow seconds while trying to go somewhere: stuck.
     static constexpr float StuckMetres = 0.5f;
     static constexpr double StuckWindow = 1.5;
+    // A thief's middle this close and in front of the dog is in reach of its mouth; bites this often.
+    static constexpr float BiteReach = 1.6f;
+    static constexpr double BiteInterval = 0.4;
     // Metres a way through a portal must save to be taken (the teleport and its cool-down).
     static constexpr float PortalPenalty = 5;
 
@@ -37,6 +40,7 @@ public:
     bool claims(const PilotContext& context) const override;
     void drive(PilotContext& context) override;
     void sceneChanged() override;
+    std::string explainFailure() const override;
 
     // The stick ("Horizontal", "Vertical") that turns a camera-relative walker to face `wantedYaw`
     // when the view looks along `cameraYaw` (degrees, 0 along +z, 90 along +x), scaled by `speed`
@@ -73,6 +77,7 @@ private:
     double detourUntil_ = -1;
     float detourSide_ = 1;
     double lastBite_ = -1e9;
+    int biteCount_ = 0;
     double lastJump_ = -1e9;
     double lastTrace_ = -1e9;
 };

@@ -27,6 +27,8 @@ const std::string& AnimatorStateInfo::name() const {
 void Animator::setController(AssetRef<AnimatorController> c) {
     controller = std::move(c);
     reset();
+    rest_.clear();
+    restOf_ = nullptr;
     if (gameObject().activeInHierarchy()) {
         initialize();
     }
@@ -71,11 +73,28 @@ void Animator::initialize() {
         ls.info = AnimatorStateInfo(&layer.states[static_cast<std::size_t>(ls.state)], 0);
         layers_.push_back(std::move(ls));
     }
+    const bool keepRest = restOf_ == controller.get() && rest_.size() == controller->bonePaths().size();
+    if (!keepRest) {
+        rest_.clear();
+        restOf_ = controller.get();
+    }
     for (const std::string& path : controller->bonePaths()) {
         Slot slot;
         slot.transform = path.empty() ? &transform() : transform().find(path);
+        if (!keepRest) {
+            Pose rest;
+            if (slot.transform) {
+                rest = {slot.transform->localPosition(), slot.transform->localRotation(),
+                        slot.transform->localScale(), HasPosition | HasRotation | HasScale};
+            }
+            rest_.push_back(rest);
+        }
+        slot.rest = rest_[slots_.size()];
         slots_.push_back(std::move(slot));
     }
+    outgoing_.assign(slots_.size(), Pose{});
+    incoming_.assign(slots_.size(), Pose{});
+    sampled_.clear();
     playing_ = true;
 }
 
@@ -338,6 +357,68 @@ void Animator::applyRequest(LayerState& ls, const AnimatorLayer& layer, const Re
     ls.time = r.normalizedTime.value_or(0.0f) * to.length;
 }
 
+const AnimatorTransition* Animator::firedTransition(const LayerState& ls, const AnimatorLayer& layer,
+                                                    float before, float after) const {
+    const AnimatorState& current = layer.states[static_cast<std::size_t>(ls.state)];
+    for (const AnimatorTransition& t : layer.anyStateTransitions) {
+        if ((t.target != ls.state || t.canTransitionToSelf) && conditionsHold(t) &&
+            exitTimeReached(t, current, before, after)) {
+            return &t;
+        }
+    }
+    for (const AnimatorTransition& t : current.transitions) {
+        if (conditionsHold(t) && exitTimeReached(t, current, before, after)) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+void Animator::advanceLayer(LayerState& ls, const AnimatorLayer& layer, float dt, bool requested) {
+    // A transition that fires part-way through the step hands the rest of the step to its target, which
+    // may fire its own: a frame can pass several short states. None interrupts a blend under way, and a
+    // layer takes at most as many transitions per evaluation as it has states, so ones that always
+    // hold cannot spin.
+    float remaining = dt;
+    for (std::size_t hops = 0;; ++hops) {
+        const AnimatorState& current = layer.states[static_cast<std::size_t>(ls.state)];
+        const float before = normalized(current, ls.time);
+        ls.time += remaining * current.speed;
+        if (ls.fromState >= 0) {
+            const AnimatorState& from = layer.states[static_cast<std::size_t>(ls.fromState)];
+            ls.fromTime += remaining * from.speed;
+            ls.fadeElapsed += std::abs(remaining);
+            if (ls.fadeElapsed >= ls.fadeLength) {
+                ls.fromState = -1;
+            }
+        }
+        const float after = normalized(current, ls.time);
+        if (requested || ls.fromState >= 0 || hops >= layer.states.size()) {
+            return;
+        }
+        const AnimatorTransition* fired = firedTransition(ls, layer, before, after);
+        if (!fired) {
+            return;
+        }
+        // Seconds of the step after the moment the exit point was passed.
+        float spare = 0;
+        if (fired->exitTime && remaining > 0 && current.speed > 0) {
+            const float exit = *fired->exitTime;
+            const float crossed = current.loop && exit < 1 ? std::floor(after - exit) + exit : exit;
+            if (crossed > before) {
+                spare = std::max(0.0f, (after - crossed) * current.length / current.speed);
+            }
+        }
+        consumeTriggers(*fired);
+        startTransition(ls, layer, *fired);
+        if (ls.fromState >= 0) {
+            // The outgoing state stood at the exit point when the blend began.
+            ls.fromTime -= spare * current.speed;
+        }
+        remaining = spare;
+    }
+}
+
 void Animator::evaluate(float seconds) {
     if (!playing_) {
         return;
@@ -354,102 +435,117 @@ void Animator::evaluate(float seconds) {
             applyRequest(ls, layer, r);
             requested = true;
         }
-        const AnimatorState& current = layer.states[static_cast<std::size_t>(ls.state)];
-        const float before = normalized(current, ls.time);
-        ls.time += dt * current.speed;
-        if (ls.fromState >= 0) {
-            const AnimatorState& from = layer.states[static_cast<std::size_t>(ls.fromState)];
-            ls.fromTime += dt * from.speed;
-            ls.fadeElapsed += std::abs(dt);
-            if (ls.fadeElapsed >= ls.fadeLength) {
-                ls.fromState = -1;
-            }
-        }
-        const float after = normalized(current, ls.time);
-        // One transition per layer and evaluation; none interrupts a blend that is under way.
-        if (!requested && ls.fromState < 0) {
-            const AnimatorTransition* fired = nullptr;
-            for (const AnimatorTransition& t : layer.anyStateTransitions) {
-                if ((t.target != ls.state || t.canTransitionToSelf) && conditionsHold(t) &&
-                    exitTimeReached(t, current, before, after)) {
-                    fired = &t;
-                    break;
-                }
-            }
-            if (!fired) {
-                for (const AnimatorTransition& t : current.transitions) {
-                    if (conditionsHold(t) && exitTimeReached(t, current, before, after)) {
-                        fired = &t;
-                        break;
-                    }
-                }
-            }
-            if (fired) {
-                consumeTriggers(*fired);
-                startTransition(ls, layer, *fired);
-            }
-        }
+        advanceLayer(ls, layer, dt, requested);
         const AnimatorState& shown = layer.states[static_cast<std::size_t>(ls.state)];
         ls.info = AnimatorStateInfo(&shown, normalized(shown, ls.time));
     }
     applyPose();
 }
 
-void Animator::applyState(const AnimatorState& state, float time, float weight) {
-    if (!state.clip || weight <= 0) {
+void Animator::sampleState(const AnimatorState& state, float time, std::vector<Pose>& into) {
+    if (!state.clip) {
         return;
     }
     const AnimationClip& clip = *state.clip;
     const float t = clip.localTime(time, state.loop);
     const auto& tracks = clip.tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
-        Slot& slot = slots_[static_cast<std::size_t>(state.trackSlots[i])];
-        if (!slot.transform) {
+        const int slot = state.trackSlots[i];
+        if (!slots_[static_cast<std::size_t>(slot)].transform) {
             continue;
         }
         const ClipTrack& track = tracks[i];
-        if (!slot.touched) {
-            slot.position = slot.transform->localPosition();
-            slot.rotation = slot.transform->localRotation();
-            slot.scale = slot.transform->localScale();
-            slot.touched = true;
+        Pose& p = into[static_cast<std::size_t>(slot)];
+        if (outgoing_[static_cast<std::size_t>(slot)].has == 0 &&
+            incoming_[static_cast<std::size_t>(slot)].has == 0) {
+            sampled_.push_back(slot);
         }
         if (!track.position.empty()) {
-            slot.position = Vector3::lerp(
-                slot.position, AnimationClip::sample(track.position, t, track.positionStep), weight);
+            p.position = AnimationClip::sample(track.position, t, track.positionStep);
+            p.has |= HasPosition;
         }
         if (!track.rotation.empty()) {
-            slot.rotation = Quaternion::slerp(
-                slot.rotation, AnimationClip::sample(track.rotation, t, track.rotationStep), weight);
+            p.rotation = AnimationClip::sample(track.rotation, t, track.rotationStep);
+            p.has |= HasRotation;
         }
         if (!track.scale.empty()) {
-            slot.scale =
-                Vector3::lerp(slot.scale, AnimationClip::sample(track.scale, t, track.scaleStep), weight);
+            p.scale = AnimationClip::sample(track.scale, t, track.scaleStep);
+            p.has |= HasScale;
         }
     }
 }
 
+void Animator::blendLayer(const LayerState& ls, float weight) {
+    // Within the layer the incoming state weighs `blend` and the outgoing one the rest; a part only one
+    // of them drives blends between that state and what lies below, so a part driven only by the
+    // outgoing state returns there by the end of the fade. The layer then lies over the layers below
+    // (the rest pose under the base layer) by its weight.
+    const float blend = ls.fromState >= 0 ? std::clamp(ls.fadeElapsed / ls.fadeLength, 0.0f, 1.0f) : 1.0f;
+    for (const int index : sampled_) {
+        const auto i = static_cast<std::size_t>(index);
+        Pose& out = outgoing_[i];
+        Pose& in = incoming_[i];
+        Pose& pose = slots_[i].pose;
+        auto mix = [&](std::uint8_t channel, auto& target, const auto& from, const auto& to,
+                       auto interpolate) {
+            const bool hasOut = (out.has & channel) != 0;
+            const bool hasIn = (in.has & channel) != 0;
+            if (!hasOut && !hasIn) {
+                return;
+            }
+            if (hasOut && hasIn) {
+                target = interpolate(target, interpolate(from, to, blend), weight);
+            } else if (hasIn) {
+                target = interpolate(target, to, weight * blend);
+            } else {
+                target = interpolate(target, from, weight * (1 - blend));
+            }
+            pose.has |= channel;
+        };
+        mix(HasPosition, pose.position, out.position, in.position, Vector3::lerp);
+        mix(HasRotation, pose.rotation, out.rotation, in.rotation, Quaternion::slerp);
+        mix(HasScale, pose.scale, out.scale, in.scale, Vector3::lerp);
+        out.has = 0;
+        in.has = 0;
+    }
+    sampled_.clear();
+}
+
 void Animator::applyPose() {
     const auto& layers = controller->layers();
+    for (Slot& slot : slots_) {
+        slot.pose = slot.rest;
+        slot.pose.has = 0;
+    }
     for (std::size_t li = 0; li < layers_.size(); ++li) {
         const LayerState& ls = layers_[li];
         const float weight = li == 0 ? 1.0f : ls.weight;
+        if (weight <= 0) {
+            continue;
+        }
         const auto& states = layers[li].states;
         if (ls.fromState >= 0) {
-            const float blend = std::clamp(ls.fadeElapsed / ls.fadeLength, 0.0f, 1.0f);
-            applyState(states[static_cast<std::size_t>(ls.fromState)], ls.fromTime, weight);
-            applyState(states[static_cast<std::size_t>(ls.state)], ls.time, weight * blend);
-        } else {
-            applyState(states[static_cast<std::size_t>(ls.state)], ls.time, weight);
+            sampleState(states[static_cast<std::size_t>(ls.fromState)], ls.fromTime, outgoing_);
         }
+        sampleState(states[static_cast<std::size_t>(ls.state)], ls.time, incoming_);
+        blendLayer(ls, weight);
     }
     for (Slot& slot : slots_) {
-        if (slot.touched) {
-            slot.touched = false;
-            Transform& t = *slot.transform;
-            t.setLocalPosition(slot.position);
-            t.setLocalRotation(slot.rotation);
-            t.setLocalScale(slot.scale);
+        // A channel driven last time and not now goes back to its rest value, where its fade ended.
+        const std::uint8_t write = slot.pose.has | slot.driven;
+        slot.driven = slot.pose.has;
+        if (write == 0 || !slot.transform) {
+            continue;
+        }
+        Transform& t = *slot.transform;
+        if (write & HasPosition) {
+            t.setLocalPosition(slot.pose.position);
+        }
+        if (write & HasRotation) {
+            t.setLocalRotation(slot.pose.rotation);
+        }
+        if (write & HasScale) {
+            t.setLocalScale(slot.pose.scale);
         }
     }
 }

@@ -8,7 +8,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,6 +153,15 @@ private:
         AnimatorStateInfo info;
     };
 
+    // One bone's pose as a state or the layers below leave it; `has` says which channels are set.
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        std::uint8_t has = 0;
+    };
+    static constexpr std::uint8_t HasPosition = 1, HasRotation = 2, HasScale = 4;
+
     void playByName(const std::string& state) { play(state); }
     void request(std::string_view state, int layer, Request r, const char* what);
     void initialize();
@@ -160,10 +172,14 @@ private:
     void consumeTriggers(const AnimatorTransition& t);
     bool exitTimeReached(const AnimatorTransition& t, const AnimatorState& from, float before,
                          float after) const;
+    const AnimatorTransition* firedTransition(const LayerState& ls, const AnimatorLayer& layer, float before,
+                                              float after) const;
+    void advanceLayer(LayerState& ls, const AnimatorLayer& layer, float dt, bool requested);
     void startTransition(LayerState& ls, const AnimatorLayer& layer, const AnimatorTransition& t);
     void applyRequest(LayerState& ls, const AnimatorLayer& layer, const Request& r);
     void applyPose();
-    void applyState(const AnimatorState& state, float time, float weight);
+    void sampleState(const AnimatorState& state, float time, std::vector<Pose>& into);
+    void blendLayer(const LayerState& ls, float weight);
     float normalized(const AnimatorState& state, float time) const { return time / state.length; }
 
     bool playing_ = false;
@@ -171,15 +187,22 @@ private:
     float physicsTime_ = 0;
     std::vector<float> values_;
     std::vector<LayerState> layers_;
-    // Per bone slot: its transform and the pose being built this evaluation.
+    // Per bone slot: its transform, its pose before any state moved it (what a part no state drives
+    // returns to) and the pose being built this evaluation.
     struct Slot {
         Ref<Transform> transform;
-        Vector3 position;
-        Quaternion rotation;
-        Vector3 scale;
-        bool touched = false;
+        Pose rest;
+        Pose pose;
+        // Channels written by the last evaluation.
+        std::uint8_t driven = 0;
     };
     std::vector<Slot> slots_;
+    // The rest poses outlive a reset, so that re-activation does not take an animated pose for one.
+    std::vector<Pose> rest_;
+    const AnimatorController* restOf_ = nullptr;
+    // Scratch for one layer's outgoing and incoming states; slots sampled into them.
+    std::vector<Pose> outgoing_, incoming_;
+    std::vector<int> sampled_;
 };
 
 } // namespace engine

@@ -72,9 +72,10 @@ void ParticleSystem::spawn(std::size_t n) {
     }
     if (px_.size() < count_ + n) {
         const std::size_t size = std::max(count_ + n, std::min(cap, px_.size() * 2 + 16));
-        for (auto* v : {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &age_, &life_}) {
+        for (auto* v : {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &age_, &life_, &size_}) {
             v->resize(size);
         }
+        color_.resize(size);
     }
     const Transform& t = transform();
     const bool world = simulationSpace == ParticleSpace::World;
@@ -106,7 +107,9 @@ void ParticleSystem::spawn(std::size_t n) {
             dir = Vector3::forward();
             break;
         }
-        Vector3 v = dir * startSpeed;
+        // Random draws only for ranges, so systems of constants keep the sequence they always had.
+        auto pick = [this](const RandomRange& r) { return r.isConstant() ? r.min : r.at(random01()); };
+        Vector3 v = dir * pick(startSpeed);
         if (world) {
             p = t.transformPoint(p);
             v = t.transformDirection(v);
@@ -119,15 +122,18 @@ void ParticleSystem::spawn(std::size_t n) {
         vy_[i] = v.y;
         vz_[i] = v.z;
         age_[i] = 0;
-        life_[i] = std::max(startLifetime, 1e-4f);
+        life_[i] = std::max(pick(startLifetime), 1e-4f);
+        size_[i] = pick(startSize);
+        color_[i] = startColor.isConstant() ? startColor.min : startColor.at(random01());
     }
 }
 
 void ParticleSystem::kill(std::size_t i) {
     const std::size_t last = --count_;
-    for (auto* v : {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &age_, &life_}) {
+    for (auto* v : {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &age_, &life_, &size_}) {
         (*v)[i] = (*v)[last];
     }
+    color_[i] = color_[last];
 }
 
 void ParticleSystem::simulate(float seconds) {
@@ -249,6 +255,10 @@ float ParticleSystem::particleAge(int i) const {
     return age_[static_cast<std::size_t>(i)];
 }
 
+float ParticleSystem::particleLifetime(int i) const {
+    return life_[static_cast<std::size_t>(i)];
+}
+
 namespace {
 // A piecewise-linear curve over life (keys sorted by time): held flat before the first key and after
 // the last.
@@ -271,20 +281,22 @@ Value sampleOverLife(const std::vector<Key>& keys, float t, Value Key::*value, L
 } // namespace
 
 float ParticleSystem::particleSize(int i) const {
+    const float start = size_[static_cast<std::size_t>(i)];
     if (sizeOverLifetime.empty()) {
-        return startSize;
+        return start;
     }
     const float t = lifeFraction(static_cast<std::size_t>(i));
-    return startSize * sampleOverLife(sizeOverLifetime, t, &ParticleSizeKey::size,
-                                      [](float a, float b, float u) { return Mathf::lerp(a, b, u); });
+    return start * sampleOverLife(sizeOverLifetime, t, &ParticleSizeKey::size,
+                                  [](float a, float b, float u) { return Mathf::lerp(a, b, u); });
 }
 
 Color ParticleSystem::particleColor(int i) const {
+    const Color& start = color_[static_cast<std::size_t>(i)];
     if (colorOverLifetime.empty()) {
-        return startColor;
+        return start;
     }
     const float t = lifeFraction(static_cast<std::size_t>(i));
-    return startColor *
+    return start *
            sampleOverLife(colorOverLifetime, t, &ParticleColorKey::color,
                           [](const Color& a, const Color& b, float u) { return Color::lerp(a, b, u); });
 }

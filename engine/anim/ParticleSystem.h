@@ -1,7 +1,8 @@
 #pragma once
 // A CPU particle system. Particles live in a structure of arrays and are simulated once a frame by
 // the animation module, in scaled game time. Emission: a rate per second plus bursts at times of the
-// cycle; each particle gets the start lifetime, speed, size and colour, moves with gravity, and is
+// cycle; each particle gets the start lifetime, speed, size and colour (each a constant or picked at
+// random between two values, from the system's own sequence), moves with gravity, and is
 // sized and coloured over its life. With collision on, each particle's path of the frame is tested
 // against the collision world; a hit is reported to the listeners and as the call by name
 // "onParticleCollision" to this object (argument: the object hit) and to the object hit (argument:
@@ -10,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/math/Color.h"
+#include "engine/math/RandomRange.h"
 #include "engine/math/Vector3.h"
 
 #include <cstdint>
@@ -77,10 +79,10 @@ public:
     float duration = 5; // seconds of one emission cycle
     bool looping = true;
     bool playOnAwake = true;
-    float startLifetime = 5; // seconds
-    float startSpeed = 5;    // metres per second along the shape's direction
-    float startSize = 1;     // metres
-    Color startColor = Color::white();
+    RandomRange startLifetime = 5; // seconds
+    RandomRange startSpeed = 5;    // metres per second along the shape's direction
+    RandomRange startSize = 1;     // metres
+    ColorRange startColor = Color::white();
     float gravityModifier = 0; // multiple of 9.81 m/s² downwards
     ParticleSpace simulationSpace = ParticleSpace::Local;
     int maxParticles = 1000;
@@ -103,9 +105,9 @@ public:
         d.field("duration", &ParticleSystem::duration);
         d.field("looping", &ParticleSystem::looping);
         d.field("playOnAwake", &ParticleSystem::playOnAwake);
-        d.field("startLifetime", &ParticleSystem::startLifetime);
-        d.field("startSpeed", &ParticleSystem::startSpeed);
-        d.field("startSize", &ParticleSystem::startSize);
+        d.field("startLifetime", &ParticleSystem::startLifetime, atLeast(0).in("s"));
+        d.field("startSpeed", &ParticleSystem::startSpeed, unit("m/s"));
+        d.field("startSize", &ParticleSystem::startSize, atLeast(0).in("m"));
         d.field("startColor", &ParticleSystem::startColor);
         d.field("gravityModifier", &ParticleSystem::gravityModifier);
         d.field("simulationSpace", &ParticleSystem::simulationSpace);
@@ -147,6 +149,7 @@ public:
     float particleSize(int i) const;
     Color particleColor(int i) const;
     float particleAge(int i) const;
+    float particleLifetime(int i) const;
 
     using CollisionListener = std::function<void(ParticleSystem& system, GameObject& other)>;
     void addCollisionListener(CollisionListener listener) { listeners_.push_back(std::move(listener)); }
@@ -171,7 +174,8 @@ private:
     float emitDebt_ = 0;
     std::uint32_t rng_ = 0x9e3779b9u;
     std::size_t count_ = 0;
-    std::vector<float> px_, py_, pz_, vx_, vy_, vz_, age_, life_;
+    std::vector<float> px_, py_, pz_, vx_, vy_, vz_, age_, life_, size_;
+    std::vector<Color> color_;
     std::vector<CollisionListener> listeners_;
 };
 

@@ -172,4 +172,41 @@ void FieldCodec<Color>::read(Color& v, const Json& j, ReadContext& ctx) {
     v = Color(f[0], f[1], f[2], f[3]);
 }
 
+void FieldCodec<RandomRange>::read(RandomRange& v, const Json& j, ReadContext& ctx) {
+    if (j.is_number()) {
+        v = RandomRange(detail::readFloat(j, ctx));
+        return;
+    }
+    const auto f = detail::readFloats(j, ctx, 2, 2, "a number or [low, high]");
+    if (f[0] > f[1]) {
+        ctx.fail(fmt::format("the low end {} is above the high end {}", f[0], f[1]));
+    }
+    v = RandomRange(f[0], f[1]);
+}
+
+void FieldCodec<ColorRange>::read(ColorRange& v, const Json& j, ReadContext& ctx) {
+    // A pair of colours is an array whose elements are themselves colours (arrays or "#..." texts).
+    if (j.is_array() && !j.empty() && (j[0].is_array() || j[0].is_string())) {
+        if (j.size() != 2) {
+            ctx.fail(
+                fmt::format("expected a colour or a pair of colours [low, high], got {} colours", j.size()));
+        }
+        Color low;
+        Color high;
+        {
+            ReadContext::FieldScope scope(ctx, detail::indexName(0));
+            FieldCodec<Color>::read(low, j[0], ctx);
+        }
+        {
+            ReadContext::FieldScope scope(ctx, detail::indexName(1));
+            FieldCodec<Color>::read(high, j[1], ctx);
+        }
+        v = ColorRange(low, high);
+        return;
+    }
+    Color c;
+    FieldCodec<Color>::read(c, j, ctx);
+    v = ColorRange(c);
+}
+
 } // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 // How each field type is read from scene data, written to a JSON dump and copied to a clone.
 // Supported: bool, int (32-bit), float, std::string, Vector2, Vector3, Quaternion (Euler degrees),
-// Color, enumerations with EnumNames, std::vector of any of these, value records (types with a
-// `describe`), Ref<T> to objects, transforms and components, AssetRef<T>, and EventList.
+// Color, RandomRange and ColorRange (a constant or a pair [low, high]), enumerations with EnumNames,
+// std::vector of any of these, value records (types with a `describe`), Ref<T> to objects, transforms and
+// components, AssetRef<T>, and EventList.
 
 #include "engine/core/Asset.h"
 #include "engine/core/AssetRegistry.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Serialization.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/RandomRange.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -154,6 +156,34 @@ struct FieldCodec<Color> {
             {detail::floatJson(v.r), detail::floatJson(v.g), detail::floatJson(v.b), detail::floatJson(v.a)});
     }
     static void copy(Color& to, const Color& from, const CopyContext&) { to = from; }
+};
+
+// A number, or [low, high] with low <= high.
+template <>
+struct FieldCodec<RandomRange> {
+    static std::string typeName() { return "number or [low, high]"; }
+    static void read(RandomRange& v, const Json& j, ReadContext& ctx);
+    static Json write(const RandomRange& v, const WriteContext&) {
+        if (v.isConstant()) {
+            return detail::floatJson(v.min);
+        }
+        return Json::array({detail::floatJson(v.min), detail::floatJson(v.max)});
+    }
+    static void copy(RandomRange& to, const RandomRange& from, const CopyContext&) { to = from; }
+};
+
+// A colour, or a pair of colours [low, high].
+template <>
+struct FieldCodec<ColorRange> {
+    static std::string typeName() { return "Color or [low, high]"; }
+    static void read(ColorRange& v, const Json& j, ReadContext& ctx);
+    static Json write(const ColorRange& v, const WriteContext& ctx) {
+        if (v.isConstant()) {
+            return FieldCodec<Color>::write(v.min, ctx);
+        }
+        return Json::array({FieldCodec<Color>::write(v.min, ctx), FieldCodec<Color>::write(v.max, ctx)});
+    }
+    static void copy(ColorRange& to, const ColorRange& from, const CopyContext&) { to = from; }
 };
 
 // Enumerations are read by name or by number and written by name.

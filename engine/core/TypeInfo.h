@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -57,28 +58,30 @@ private:
 
 namespace detail {
 
-// Types a range applies to: numbers, and Vector2 and Vector3 component by component.
+// Types a range applies to: numbers, Vector2 and Vector3 component by component, and both ends of a
+// RandomRange.
 template <class T>
 concept Ranged = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_same_v<T, Vector2> ||
-                 std::is_same_v<T, Vector3>;
+                 std::is_same_v<T, Vector3> || std::is_same_v<T, RandomRange>;
+
+inline std::optional<double> firstOutside(std::initializer_list<float> values, const FieldLimits& limits) {
+    for (const float c : values) {
+        if (!limits.accepts(c)) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
 
 // The first number of `v` outside the limits, if any.
 template <Ranged T>
 std::optional<double> outside(const T& v, const FieldLimits& limits) {
     if constexpr (std::is_same_v<T, Vector3>) {
-        for (const float c : {v.x, v.y, v.z}) {
-            if (!limits.accepts(c)) {
-                return c;
-            }
-        }
-        return std::nullopt;
+        return firstOutside({v.x, v.y, v.z}, limits);
     } else if constexpr (std::is_same_v<T, Vector2>) {
-        for (const float c : {v.x, v.y}) {
-            if (!limits.accepts(c)) {
-                return c;
-            }
-        }
-        return std::nullopt;
+        return firstOutside({v.x, v.y}, limits);
+    } else if constexpr (std::is_same_v<T, RandomRange>) {
+        return firstOutside({v.min, v.max}, limits);
     } else {
         const auto d = static_cast<double>(v);
         return limits.accepts(d) ? std::nullopt : std::optional<double>(d);
@@ -196,9 +199,10 @@ public:
     }
     // With the values the field accepts and its unit: a value outside is a load error.
     template <class T, class B>
-    requires std::is_base_of_v<B, C> Describe& field(std::string name, T B::*member, const FieldLimits& limits) {
-        fields_.push_back(std::make_unique<MemberField<Owner, C, T>>(std::move(name),
-                                                                     static_cast<T C::*>(member), limits));
+    requires std::is_base_of_v<B, C> Describe& field(std::string name, T B::*member,
+                                                     const FieldLimits& limits) {
+        fields_.push_back(
+            std::make_unique<MemberField<Owner, C, T>>(std::move(name), static_cast<T C::*>(member), limits));
         return *this;
     }
 

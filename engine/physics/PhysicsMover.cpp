@@ -63,7 +63,7 @@ std::uint8_t PhysicsWorld::moveCharacter(CharacterController& cc, const Vector3&
         cb.dir = dir;
         const btTransform from(btQuaternion::getIdentity(), pos);
         const btTransform to(btQuaternion::getIdentity(), pos + dir * length);
-        impl_->world.convexSweepTest(capsule, from, to, cb, 0);
+        impl_->convexSweep(*capsule, from, to, cb);
         if (!cb.found) {
             return std::nullopt;
         }

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <type_traits>
+
 namespace engine {
 
 // Queries ------------------------------------------------------------------------------------------
@@ -26,6 +28,145 @@ bool shapeContains(const btCollisionShape& shape, const btTransform& where, cons
     }
     default:
         return false;
+    }
+}
+
+template <class Base>
+constexpr bool IsRay = std::is_same_v<Base, btCollisionWorld::RayResultCallback>;
+template <class Base>
+using ResultOf =
+    std::conditional_t<IsRay<Base>, btCollisionWorld::LocalRayResult, btCollisionWorld::LocalConvexResult>;
+
+bool isLongBox(const btCollisionShape& shape) {
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        return false;
+    }
+    const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    return h[h.maxAxis()] > LongBoxHalf;
+}
+
+bool hasLongBox(const btCollisionShape& shape) {
+    if (const auto* compound = dynamic_cast<const btCompoundShape*>(&shape)) {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            if (isLongBox(*compound->getChildShape(i))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return isLongBox(shape);
+}
+
+// Passes a world query's candidates and results through to `inner`, keeping back objects with long
+// boxes for a query of their own. Base: Bullet's ray or convex result callback.
+template <class Base>
+struct LongBoxSieve final : Base {
+    Base& inner;
+    mutable std::vector<const btCollisionObject*> held;
+    explicit LongBoxSieve(Base& cb) : inner(cb) {
+        this->m_closestHitFraction = cb.m_closestHitFraction;
+        if constexpr (IsRay<Base>) {
+            this->m_flags = cb.m_flags;
+        }
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!inner.needsCollision(proxy)) {
+            return false;
+        }
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (hasLongBox(*o->getCollisionShape())) {
+            held.push_back(o);
+            return false;
+        }
+        return true;
+    }
+    btScalar addSingleResult(ResultOf<Base>& r, bool normalInWorldSpace) override {
+        const btScalar f = inner.addSingleResult(r, normalInWorldSpace);
+        this->m_closestHitFraction = inner.m_closestHitFraction;
+        if constexpr (IsRay<Base>) {
+            this->m_collisionObject = inner.m_collisionObject;
+        }
+        return f;
+    }
+};
+
+// Names the compound child a part's result came from, as Bullet does for its own compound queries.
+template <class Base>
+struct ChildResult final : Base {
+    Base& inner;
+    int child;
+    ChildResult(Base& cb, int index) : inner(cb), child(index) {
+        this->m_closestHitFraction = cb.m_closestHitFraction;
+        if constexpr (IsRay<Base>) {
+            this->m_flags = cb.m_flags;
+        }
+    }
+    btScalar addSingleResult(ResultOf<Base>& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        if (child >= 0) {
+            r.m_localShapeInfo = &info;
+        }
+        const btScalar f = inner.addSingleResult(r, normalInWorldSpace);
+        this->m_closestHitFraction = inner.m_closestHitFraction;
+        return f;
+    }
+};
+
+// Where a segment from `from` to `to` enters a box of half size `h` at `pose` (fraction, world
+// normal of the face); none when it misses or starts inside.
+std::optional<std::pair<float, btVector3>> segmentEntersBox(const btVector3& from, const btVector3& to,
+                                                            const btTransform& pose, const btVector3& h) {
+    const btVector3 a = pose.invXform(from);
+    const btVector3 d = pose.invXform(to) - a;
+    float enter = 0;
+    float leave = 1;
+    int face = -1;
+    float side = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < 1e-12f) {
+            if (a[axis] < -h[axis] || a[axis] > h[axis]) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        float t0 = (-h[axis] - a[axis]) / d[axis];
+        float t1 = (h[axis] - a[axis]) / d[axis];
+        float s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            face = axis;
+            side = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) {
+            return std::nullopt;
+        }
+    }
+    if (face < 0) {
+        return std::nullopt; // starts inside
+    }
+    btVector3 n(0, 0, 0);
+    n[face] = side;
+    return std::pair<float, btVector3>(enter, pose.getBasis() * n);
+}
+
+// Calls `f(object, shape, world pose, child index or -1)` for each shape of an object: a compound's
+// children, or its one shape.
+template <class F>
+void forEachPart(const btCollisionObject& o, F&& f) {
+    const btCollisionShape& shape = *o.getCollisionShape();
+    if (const auto* compound = dynamic_cast<const btCompoundShape*>(&shape)) {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            f(&o, *compound->getChildShape(i), o.getWorldTransform() * compound->getChildTransform(i), i);
+        }
+    } else {
+        f(&o, shape, o.getWorldTransform(), -1);
     }
 }
 
@@ -126,7 +267,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
     cb.triggers = wantTriggers(triggers, queriesHitTriggers_);
     cb.from = from;
     cb.to = to;
-    impl_->world.rayTest(from, to, cb);
+    impl_->rayCast(from, to, cb);
     if (!cb.collider) {
         return std::nullopt;
     }
@@ -196,6 +337,85 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float 
     return out;
 }
 
+void PhysicsWorld::Impl::convexSweep(const btConvexShape& shape, const btTransform& from,
+                                     const btTransform& to,
+                                     btCollisionWorld::ConvexResultCallback& cb) const {
+    LongBoxSieve<btCollisionWorld::ConvexResultCallback> sieve(cb);
+    world.convexSweepTest(&shape, from, to, sieve, 0);
+    if (sieve.held.empty()) {
+        return;
+    }
+    // Everything the cast can touch lies within its swept box and a margin.
+    btVector3 lo, hi, lo2, hi2;
+    shape.getAabb(from, lo, hi);
+    shape.getAabb(to, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    const btVector3 margin(0.5f, 0.5f, 0.5f);
+    lo -= margin;
+    hi += margin;
+    auto castPart = [&](const btCollisionObject* o, const btCollisionShape& part, const btTransform& pose,
+                        int child) {
+        ChildResult<btCollisionWorld::ConvexResultCallback> result(cb, child);
+        result.m_closestHitFraction = cb.m_closestHitFraction;
+        if (!isLongBox(part)) {
+            btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(o), &part,
+                                                pose, result, 0);
+            return;
+        }
+        // The swept box in the box's own frame, cut to the box.
+        const btVector3 h = static_cast<const btBoxShape&>(part).getHalfExtentsWithMargin();
+        btVector3 near(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        btVector3 far(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (int k = 0; k < 8; ++k) {
+            const btVector3 corner((k & 1) ? hi.x() : lo.x(), (k & 2) ? hi.y() : lo.y(),
+                                   (k & 4) ? hi.z() : lo.z());
+            const btVector3 local = pose.invXform(corner);
+            near.setMin(local);
+            far.setMax(local);
+        }
+        near.setMax(-h);
+        far.setMin(h);
+        if (near.x() >= far.x() || near.y() >= far.y() || near.z() >= far.z()) {
+            return;
+        }
+        btBoxShape piece((far - near) * 0.5f);
+        piece.setMargin(part.getMargin());
+        const btTransform at = pose * btTransform(btQuaternion::getIdentity(), (far + near) * 0.5f);
+        btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(o), &piece, at,
+                                            result, 0);
+    };
+    for (const btCollisionObject* o : sieve.held) {
+        forEachPart(*o, castPart);
+    }
+}
+
+void PhysicsWorld::Impl::rayCast(const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& cb) const {
+    LongBoxSieve<btCollisionWorld::RayResultCallback> sieve(cb);
+    world.rayTest(from, to, sieve);
+    const btTransform rayFrom(btQuaternion::getIdentity(), from);
+    const btTransform rayTo(btQuaternion::getIdentity(), to);
+    auto castPart = [&](const btCollisionObject* o, const btCollisionShape& part, const btTransform& pose,
+                        int child) {
+        ChildResult<btCollisionWorld::RayResultCallback> result(cb, child);
+        if (!isLongBox(part)) {
+            btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(o), &part, pose,
+                                            result);
+            return;
+        }
+        const auto hit =
+            segmentEntersBox(from, to, pose, static_cast<const btBoxShape&>(part).getHalfExtentsWithMargin());
+        if (hit && hit->first < cb.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(o, nullptr, hit->second, hit->first);
+            result.addSingleResult(r, true);
+        }
+    };
+    for (const btCollisionObject* o : sieve.held) {
+        forEachPart(*o, castPart);
+    }
+}
+
 std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float radius,
                                                    const Vector3& direction, float maxDistance,
                                                    LayerMask mask, QueryTriggerInteraction triggers) {
@@ -238,7 +458,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float 
     cb.mask = mask;
     cb.triggers = wantTriggers(triggers, queriesHitTriggers_);
     cb.skip = &start;
-    impl_->world.convexSweepTest(&sphere, from, to, cb);
+    impl_->convexSweep(sphere, from, to, cb);
     if (!cb.collider) {
         return std::nullopt;
     }

@@ -95,6 +95,8 @@ struct PhysicsBody {
 constexpr float CollisionSlop = 0.01f;
 // What a character mover keeps between itself and what it touches.
 constexpr float MoverGap = 0.001f;
+// Half the length past which a box is cast against in parts (see Impl::convexSweep).
+constexpr float LongBoxHalf = 8;
 
 inline btVector3 bt(const Vector3& v) {
     return {v.x, v.y, v.z};
@@ -167,6 +169,7 @@ using detail::childOf;
 using detail::CollisionSlop;
 using detail::fromBt;
 using detail::isAbove;
+using detail::LongBoxHalf;
 using detail::makeShape;
 using detail::MoverGap;
 using detail::PhysicsBody;
@@ -283,6 +286,15 @@ struct PhysicsWorld::Impl {
     }
 
     bool layersMeet(int a, int b) const { return (ignored[static_cast<std::size_t>(a)] & (1u << b)) == 0; }
+
+    // A convex cast through the world (`cb` filters and collects as for btCollisionWorld). Bullet's
+    // casts lose precision with the distance of a box's corners from where the cast touches: a mover
+    // walking a road one long box makes sank and stalled every few metres. Boxes longer than
+    // LongBoxHalf are cast against only their part around the cast, which has the same faces there.
+    void convexSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                     btCollisionWorld::ConvexResultCallback& cb) const;
+    // A ray through the world, with long boxes met exactly (their faces by the slab test).
+    void rayCast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) const;
 
     bool shouldPair(const PhysicsBody& a, const PhysicsBody& b) const;
 

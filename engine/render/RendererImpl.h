@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -188,6 +189,8 @@ struct Renderer::Impl {
     void uiQuad(GLuint tex, const std::array<glm::vec2, 4>& p, const std::array<glm::vec2, 4>& uv,
                 const Color& c);
     void uiRect(GLuint tex, const Rect& s, const Rect& uv, const Color& c);
+    // While set, UI quads are cut to this rectangle of frame pixels (the masks around the item).
+    std::optional<Rect> uiClip;
     void buildUi(const Frame& f, GlyphAtlas& glyphs);
     void sliced(GLuint tex, const Rect& s, const Sprite& sprite, float unit, const Color& c);
     void buildMinimapQuads(const Frame& f);

@@ -16,10 +16,52 @@ namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
 
+// Cuts a quad to `clip`: its corners move inside, and their texture coordinates follow through the
+// quad's own screen-to-texture mapping, so a rectangle is cut exactly and the picture does not
+// stretch. False when nothing of the quad is left.
+bool clipQuad(const Rect& clip, std::array<glm::vec2, 4>& p, std::array<glm::vec2, 4>& uv) {
+    const glm::vec2 lo(clip.x, clip.y);
+    const glm::vec2 hi(clip.x + clip.width, clip.y + clip.height);
+    bool inside = true;
+    for (const glm::vec2& q : p) {
+        inside = inside && q.x >= lo.x && q.y >= lo.y && q.x <= hi.x && q.y <= hi.y;
+    }
+    if (inside) {
+        return true;
+    }
+    const glm::vec2 e1 = p[1] - p[0];
+    const glm::vec2 e2 = p[2] - p[0];
+    const float det = e1.x * e2.y - e1.y * e2.x;
+    if (std::abs(det) < 1e-9f) {
+        return false;
+    }
+    const std::array<glm::vec2, 4> from = p;
+    const std::array<glm::vec2, 4> fromUv = uv;
+    for (std::size_t k = 0; k < 4; ++k) {
+        p[k] = glm::clamp(from[k], lo, hi);
+        const glm::vec2 d = p[k] - from[0];
+        const float a = (d.x * e2.y - d.y * e2.x) / det;
+        const float b = (e1.x * d.y - e1.y * d.x) / det;
+        uv[k] = fromUv[0] + a * (fromUv[1] - fromUv[0]) + b * (fromUv[2] - fromUv[0]);
+    }
+    float area = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const glm::vec2& a = p[k];
+        const glm::vec2& b = p[(k + 1) % 4];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(area) > 1e-6f;
+}
+
 } // namespace
 
-void Renderer::Impl::uiQuad(GLuint tex, const std::array<glm::vec2, 4>& p, const std::array<glm::vec2, 4>& uv,
-                            const Color& c) {
+void Renderer::Impl::uiQuad(GLuint tex, const std::array<glm::vec2, 4>& corners,
+                            const std::array<glm::vec2, 4>& texCoords, const Color& c) {
+    std::array<glm::vec2, 4> p = corners;
+    std::array<glm::vec2, 4> uv = texCoords;
+    if (uiClip && !clipQuad(*uiClip, p, uv)) {
+        return;
+    }
     const auto base = static_cast<std::uint32_t>(uiVertices.size());
     for (int k = 0; k < 4; ++k) {
         uiVertices.push_back({p[k].x, p[k].y, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a});
@@ -78,12 +120,15 @@ void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
     // The UI lays out at its own screen size; scale to the frame when they differ.
     const float sx = static_cast<float>(f.width) / static_cast<float>(ui->screenWidth());
     const float sy = static_cast<float>(f.height) / static_cast<float>(ui->screenHeight());
+    const auto toFrame = [sx, sy](const Rect& r) {
+        return Rect(r.x * sx, r.y * sy, r.width * sx, r.height * sy);
+    };
     for (const UiSystem::DrawItem& item : ui->drawList()) {
-        const Rect s(item.screenRect.x * sx, item.screenRect.y * sy, item.screenRect.width * sx,
-                     item.screenRect.height * sy);
+        const Rect s = toFrame(item.screenRect);
         if (s.width <= 0 || s.height <= 0 || item.color.a <= 0) {
             continue;
         }
+        uiClip = item.clip ? std::optional<Rect>(toFrame(*item.clip)) : std::nullopt;
         ++stats->uiItems;
         if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
             const RectTransform* rt = text->rectTransform();
@@ -188,6 +233,7 @@ void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
             }
         }
     }
+    uiClip.reset();
 }
 
 void Renderer::Impl::buildMinimapQuads(const Frame& f) {

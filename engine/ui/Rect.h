@@ -22,6 +22,8 @@ struct Rect {
     constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     // Minimum edges inclusive, maximum edges exclusive, so adjacent rectangles never both contain a point.
     bool contains(const Vector2& p) const;
+    // The part both cover; zero-sized (at the nearer corner) when they do not overlap.
+    static Rect overlap(const Rect& a, const Rect& b);
 };
 
 } // namespace engine

@@ -6,10 +6,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <typeinfo>
 #include <cmath>
 
 namespace engine {
@@ -20,9 +23,25 @@ struct UiSystem::Frame {
     Vector2 origin;
     Vector2 scale{1, 1};
     Rect rect;
+    // Screen pixels the element may show in; none outside every mask.
+    std::optional<Rect> clip;
 };
 
 namespace {
+
+// The first component of exactly the final class T. Layout asks every element for several kinds, and
+// comparing types is much cheaper than the failed casts of getComponent on elements that lack them.
+template <class T>
+T* exact(const GameObject& go) {
+    static_assert(std::is_final_v<T>);
+    for (int i = 0; i < go.componentCount(); ++i) {
+        Component& c = go.componentAt(i);
+        if (typeid(c) == typeid(T)) {
+            return static_cast<T*>(&c);
+        }
+    }
+    return nullptr;
+}
 
 PointerTarget* targetOf(Component* c) {
     return c && c->isActiveAndEnabled() ? dynamic_cast<PointerTarget*>(c) : nullptr;
@@ -248,7 +267,8 @@ Component* UiSystem::handlerAt(const Vector2& screen, bool press) const {
 Graphic* UiSystem::raycast(const Vector2& screen) const {
     for (auto it = drawList_.rbegin(); it != drawList_.rend(); ++it) {
         Graphic* g = it->graphic;
-        if (g->raycastTarget() && g->isActiveAndEnabled() && it->screenRect.contains(screen)) {
+        if (g->raycastTarget() && g->isActiveAndEnabled() && it->screenRect.contains(screen) &&
+            (!it->clip || it->clip->contains(screen))) {
             return g;
         }
     }
@@ -317,7 +337,7 @@ void UiSystem::layout() {
     for (std::size_t i = 0; i < roots.size(); ++i) {
         Canvas& canvas = *roots[i];
         const float sf = canvas.scaleFactorFor(w, h);
-        Frame frame{Vector2(), Vector2(sf, sf), Rect(0, 0, w / sf, h / sf)};
+        Frame frame{Vector2(), Vector2(sf, sf), Rect(0, 0, w / sf, h / sf), std::nullopt};
         if (auto* rt = canvas.getComponent<RectTransform>()) {
             rt->laidOut_ = true;
             rt->rect_ = frame.rect;
@@ -335,6 +355,7 @@ void UiSystem::place(RectTransform& rt, const Frame& parent, const Rect& box, Fr
     const Vector2 pivotPos = box.min() + Vector2::scale(rt.pivot_, box.size());
     const Vector3 s = rt.transform().localScale();
     out.origin = parent.origin + Vector2::scale(parent.scale, pivotPos);
+    out.clip = parent.clip;
     out.scale = Vector2::scale(parent.scale, Vector2(s.x, s.y));
     out.rect = Rect(-rt.pivot_.x * box.width, -rt.pivot_.y * box.height, box.width, box.height);
     const Vector2 a = out.origin + Vector2::scale(out.scale, out.rect.min());
@@ -349,14 +370,21 @@ void UiSystem::place(RectTransform& rt, const Frame& parent, const Rect& box, Fr
     rt.screenHeight_ = h;
 }
 
-void UiSystem::visit(GameObject& go, const Frame& frame, int canvasIndex, GameObject* canvasRoot) {
-    // One graphic per element, as the renderer expects.
-    if (auto* g = go.getComponent<Graphic>(); g && g->isActiveAndEnabled()) {
-        if (auto* own = go.getComponent<RectTransform>()) {
-            drawList_.push_back({g, own->screenRect_, g->drawColor(), canvasIndex});
+void UiSystem::visit(GameObject& go, const Frame& outer, int canvasIndex, GameObject* canvasRoot) {
+    auto* own = exact<RectTransform>(go);
+    // One graphic per element, as the renderer expects; none where its masks leave nothing.
+    if (auto* g = go.getComponent<Graphic>(); g && g->isActiveAndEnabled() && own) {
+        const Rect left = outer.clip ? Rect::overlap(*outer.clip, own->screenRect_) : Rect(0, 0, 1, 1);
+        if (left.width > 0 && left.height > 0) {
+            drawList_.push_back({g, own->screenRect_, g->drawColor(), canvasIndex, outer.clip});
         }
     }
-    const auto* grid = go.getComponent<GridLayoutGroup>();
+    // The frame the children are laid out in: this element's, clipped by its own mask.
+    Frame frame = outer;
+    if (const auto* mask = exact<RectMask>(go); mask && mask->clips() && own) {
+        frame.clip = outer.clip ? Rect::overlap(*outer.clip, own->screenRect_) : own->screenRect_;
+    }
+    const auto* grid = exact<GridLayoutGroup>(go);
     if (grid && !grid->isActiveAndEnabled()) {
         grid = nullptr;
     }
@@ -370,7 +398,7 @@ void UiSystem::visit(GameObject& go, const Frame& frame, int canvasIndex, GameOb
         if (!cgo.activeSelf()) {
             continue;
         }
-        auto* rt = cgo.getComponent<RectTransform>();
+        auto* rt = exact<RectTransform>(cgo);
         if (!rt) {
             // Plain objects pass their parent's rectangle through.
             visit(cgo, frame, canvasIndex, canvasRoot);
@@ -393,7 +421,7 @@ void UiSystem::layoutGrid(GameObject& go, const GridLayoutGroup& grid, const Fra
     for (Transform* child : go.transform().children()) {
         GameObject& cgo = child->gameObject();
         if (cgo.activeSelf()) {
-            cells.emplace_back(&cgo, cgo.getComponent<RectTransform>());
+            cells.emplace_back(&cgo, exact<RectTransform>(cgo));
         }
     }
     int cellCount = 0;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
         Color color;
         // Index of its canvas in draw order.
         int canvas = 0;
+        // Pixels like screenRect: the part of the screen the masks around it leave (see RectMask).
+        std::optional<Rect> clip;
     };
 
     // Installs the service, its frame-start and render systems, and the "sprite" asset kind (read from
@@ -67,7 +70,8 @@ public:
     // pointer event; call it after changing elements to read fresh rectangles.
     void layout();
     const std::vector<DrawItem>& drawList() const { return drawList_; }
-    // The top-most live raycast target under the position as of the last layout; null when none.
+    // The top-most live raycast target under the position as of the last layout, inside its masks;
+    // null when none.
     Graphic* raycast(const Vector2& screen) const;
 
     // Named virtual input the on-screen controls drive (set by the app from the input module).

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
@@ -24,6 +25,7 @@ void registerUiTypes(TypeRegistry& types) {
     types.add<Slider>("Slider");
     types.add<Scrollbar>("Scrollbar");
     types.add<ScrollRect>("ScrollRect");
+    types.add<RectMask>("RectMask");
     types.add<GridLayoutGroup>("GridLayoutGroup");
     types.add<OnScreenJoystick>("OnScreenJoystick");
     types.add<OnScreenButton>("OnScreenButton");

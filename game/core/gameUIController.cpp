@@ -418,18 +418,25 @@ void gameUIController::thisGameSetThisButton(engine::GameObject* go, bool bo) {
     }
 }
 
+// The open-world notice (panel 10) stays up over running play for OpenWorldNoticeSeconds and then
+// closes by itself, unless another panel has taken its place; closing it at once would never show it.
 void gameUIController::openWorld_missionComplete() {
     engine::Time::setTimeScale(1);
-    hideShowPanels(10);
+    hideShowPanels(OpenWorldPanel);
     showControls();
-    resumeButton();
+    stopSequence("openWorldNotice");
+    startSequence("openWorldNotice", openWorldNoticeSequence());
 }
 
 void gameUIController::openWorld_missionFailed() {
-    engine::Time::setTimeScale(1);
-    hideShowPanels(10);
-    showControls();
-    resumeButton();
+    openWorld_missionComplete();
+}
+
+engine::Sequence gameUIController::openWorldNoticeSequence() {
+    co_await engine::waitRealtime(OpenWorldNoticeSeconds);
+    if (shownPanel_ == OpenWorldPanel) {
+        hideShowPanels(NoPanel);
+    }
 }
 
 // Opening cutscene -------------------------------------------------------------------------------

@@ -32,6 +32,8 @@ public:
     static constexpr float ObjectiveTimeScale = 0.001f;
     static constexpr float AfterCutsceneTimeScale = 0.00001f;
     static constexpr int NoPanel = 100;
+    static constexpr int OpenWorldPanel = 10;
+    static constexpr float OpenWorldNoticeSeconds = 2.5f;
     inline static const std::string FailMessageObjectName = "TextFailedMessage";
 
     struct openWorldUI {
@@ -225,6 +227,7 @@ protected:
 
 private:
     engine::Sequence objectivePanelSequence();
+    engine::Sequence openWorldNoticeSequence();
     engine::Sequence typingSequence(std::string str);
     engine::Sequence countdownSequence();
     static void setActive(const engine::Ref<engine::GameObject>& go, bool active);

@@ -1,7 +1,8 @@
 #pragma once
-// A draining fuel gauge refilled by fuel pickups (vehicle modes). Declared with the fields the level
-// controller sets on a rewarded continue; the draining and the out-of-fuel path come with the vehicle
-// modes.
+// A draining fuel gauge refilled by fuel pickups (vehicle modes). Every physics step, unless paused,
+// it loses rateToDecrease / 10000 of a full tank and shows the level on fuelBar; the first time it is
+// empty the level fails with the continue offer (a rewarded continue fills it again, see
+// gameController). A refill fills the tank whether or not draining is paused.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -29,10 +30,15 @@ public:
         d.field("fuelBar", &fuelHandling::fuelBar);
         d.field("once", &fuelHandling::once);
         d.field("pause", &fuelHandling::pause);
+        d.method("refill", &fuelHandling::refill);
     }
+
+    // Fuel sound, a vibration, a full tank.
+    void refill();
 
 protected:
     void awake() override;
+    void fixedUpdate() override;
     void onDestroy() override;
 };
 

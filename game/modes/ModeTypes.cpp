@@ -16,6 +16,7 @@
 #include "game/modes/smashTarget.h"
 #include "game/modes/wheelGhumao.h"
 #include "game/modes/yardPickups.h"
+#include "game/modes/OpenWorldTypes.h"
 
 #include "game/modes/bikeGun.h"
 #include "game/modes/chaseBikeHealth.h"
@@ -80,6 +81,7 @@ void registerModeTypes(engine::TypeRegistry& types) {
                     SideModeLevels});
     gameModes::add({TankRun, "Tank Run", TankRunScene, gameModes::defaultNamespace(TankRun), 1, SideModeLevels});
     gameModes::add({BinRoute, "Bin Route", BinRouteScene, gameModes::defaultNamespace(BinRoute), 1, SideModeLevels});
+    registerOpenWorldTypes(types);
 }
 
 } // namespace game

@@ -200,6 +200,137 @@ TEST_F(AnimatorTest, ACrossFadeBlendsThePosesOfBothStates) {
     EXPECT_FLOAT_EQ(partX(), 2.0f);
 }
 
+// Blending: "Arm" rests at x = -1 and "Part" at 0. Wave drives both (x = 2), Still only Part (x = 4);
+// the half-weight upper layer's Lift drives Arm to 4. S1 and S2 last 0.1 s each and hand over at their
+// ends; C1 -> C2 -> C3 and P <-> Q take "on" alone.
+class AnimatorBlendTest : public AnimTest {
+public:
+    AnimatorBlendTest() {
+        auto at = [](const char* part, float x) {
+            return std::string("\"") + part + "\": {\"position\": [[0, [" + std::to_string(x) + ", 0, 0]]]}";
+        };
+        clip("Wave",
+             R"({"length": 1, "loop": true, "tracks": {)" + at("Arm", 2) + ", " + at("Part", 2) + "}}");
+        clip("Still", R"({"length": 1, "loop": true, "tracks": {)" + at("Part", 4) + "}}");
+        clip("Lift", R"({"length": 1, "loop": true, "tracks": {)" + at("Arm", 4) + "}}");
+        clip("Ten", R"({"length": 0.1, "tracks": {)" + at("Part", 10) + "}}");
+        clip("Twenty", R"({"length": 0.1, "tracks": {)" + at("Part", 20) + "}}");
+        clip("Thirty", R"({"length": 1, "loop": true, "tracks": {)" + at("Part", 30) + "}}");
+        ctrl = controller(R"({
+          "parameters": {"on": {"type": "bool"}},
+          "layers": [
+            {"name": "Base", "defaultState": "Wave", "states": {
+              "Wave": {"animation": "Wave"}, "Still": {"animation": "Still"},
+              "S1": {"animation": "Ten", "transitions": [{"to": "S2", "exitTime": 1, "duration": 0}]},
+              "S2": {"animation": "Twenty", "transitions": [{"to": "S3", "exitTime": 1, "duration": 0}]},
+              "S3": {"animation": "Thirty"},
+              "C1": {"transitions": [{"to": "C2", "conditions": [{"parameter": "on", "mode": "if"}], "duration": 0}]},
+              "C2": {"transitions": [{"to": "C3", "conditions": [{"parameter": "on", "mode": "if"}], "duration": 0}]},
+              "C3": {},
+              "P": {"transitions": [{"to": "Q", "conditions": [{"parameter": "on", "mode": "if"}], "duration": 0}]},
+              "Q": {"transitions": [{"to": "P", "conditions": [{"parameter": "on", "mode": "if"}], "duration": 0}]}}},
+            {"name": "Upper", "weight": 0.5, "defaultState": "None", "states": {
+              "None": {}, "Lift": {"animation": "Lift"}}}]})");
+        GameObject& root = GameObject::create("Dog");
+        for (GameObject** p : {&arm, &part}) {
+            *p = &GameObject::create(p == &arm ? "Arm" : "Part");
+            (*p)->transform().setParent(&root.transform(), false);
+        }
+        arm->transform().setLocalPosition({-1, 0, 0});
+        animator = &root.addComponent<Animator>();
+        animator->setController(ctrl);
+        frame();
+    }
+
+    float armX() const { return arm->transform().localPosition().x; }
+    float partX() const { return part->transform().localPosition().x; }
+    std::string state(int layer = 0) const { return animator->getCurrentAnimatorStateInfo(layer).name(); }
+
+    std::shared_ptr<const AnimatorController> ctrl;
+    GameObject* arm = nullptr;
+    GameObject* part = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorBlendTest, APartOnlyTheOutgoingStateDrivesBlendsBackToItsRestPose) {
+    ASSERT_FLOAT_EQ(armX(), 2);
+    animator->crossFadeInFixedTime("Still", 0.2f);
+    run(5, 0.02); // half-way
+    EXPECT_NEAR(partX(), 3, 1e-3f);
+    EXPECT_NEAR(armX(), 0.5f, 1e-3f);
+    run(10, 0.02);
+    EXPECT_FALSE(animator->isInTransition(0));
+    EXPECT_FLOAT_EQ(partX(), 4);
+    EXPECT_FLOAT_EQ(armX(), -1);
+    // And back: the part the incoming state drives blends in from its rest pose.
+    animator->crossFadeInFixedTime("Wave", 0.2f);
+    run(5, 0.02);
+    EXPECT_NEAR(armX(), 0.5f, 1e-3f);
+}
+
+TEST_F(AnimatorBlendTest, LayerWeightsBlendExactlyAndHoldFrameAfterFrame) {
+    struct Case {
+        const char* base;
+        const char* upper;
+        float weight;
+        float arm;
+    };
+    const Case cases[] = {
+        {"Wave", "Lift", 0.5f, 3},     // over the base layer's pose
+        {"Still", "Lift", 0.5f, 1.5f}, // over the rest pose where the base layer drives nothing
+        {"Still", "Lift", 0.25f, 0.25f}, {"Wave", "None", 0.5f, 2}, // an empty state adds nothing
+        {"Wave", "Lift", 0, 2},
+    };
+    for (const Case& c : cases) {
+        animator->play(c.base);
+        animator->play(c.upper, 1);
+        animator->setLayerWeight(1, c.weight);
+        frame();
+        EXPECT_NEAR(armX(), c.arm, 1e-4f) << c.base << " + " << c.upper << " at " << c.weight;
+        run(20, 0.02); // no drift toward the layer's own pose
+        EXPECT_NEAR(armX(), c.arm, 1e-4f) << c.base << " + " << c.upper << " at " << c.weight;
+    }
+}
+
+TEST_F(AnimatorBlendTest, ACrossFadeInsideAWeightedLayerKeepsTheLayerWeight) {
+    animator->play("Lift", 1);
+    frame();
+    ASSERT_NEAR(armX(), 3, 1e-4f);
+    animator->crossFadeInFixedTime("None", 0.2f, 1);
+    run(5, 0.02); // half-way out of Lift: a quarter of its pose remains
+    EXPECT_NEAR(armX(), 2.5f, 1e-3f);
+    run(10, 0.02);
+    EXPECT_NEAR(armX(), 2, 1e-4f);
+}
+
+TEST_F(AnimatorBlendTest, OneFrameCanPassSeveralTransitions) {
+    // Exit times: a long frame runs S1 out, then S2, and S3 gets what is left of the step.
+    animator->play("S1", 0, 0.0f);
+    frame(0.02);
+    ASSERT_EQ(state(), "S1");
+    frame(0.25); // S1 ends 0.08 s in, S2 0.1 s after that
+    EXPECT_EQ(state(), "S3");
+    EXPECT_NEAR(animator->getCurrentAnimatorStateInfo(0).normalizedTime(), 0.07f, 1e-3f);
+    EXPECT_FLOAT_EQ(partX(), 30);
+
+    // Conditions alone, with no blend between: both hops in the frame the parameter changes.
+    animator->play("C1");
+    frame();
+    animator->setBool("on", true);
+    frame();
+    EXPECT_EQ(state(), "C3");
+
+    // Transitions that always hold stop after a bounded number of hops instead of spinning.
+    animator->setBool("on", false);
+    animator->play("P");
+    frame();
+    animator->setBool("on", true);
+    frame();
+    EXPECT_TRUE(state() == "P" || state() == "Q") << state();
+    frame();
+    EXPECT_TRUE(state() == "P" || state() == "Q") << state();
+}
+
 TEST_F(AnimatorTest, StateSpeedScalesTimeAndLayersAndBonesAreFoundByName) {
     frame();
     animator->play("Fast", -1, 0.0f);

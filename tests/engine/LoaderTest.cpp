@@ -61,6 +61,8 @@ public:
     std::string label;
     engine::Vector3 offset;
     engine::Color tint = engine::Color::white();
+    engine::RandomRange delay = 1;
+    engine::ColorRange glow;
     Mood mood = Mood::calm;
     std::vector<int> numbers;
     std::vector<Waypoint> route;
@@ -79,6 +81,8 @@ public:
         d.field("label", &Everything::label);
         d.field("offset", &Everything::offset, between(-10, 10).in("m"));
         d.field("tint", &Everything::tint);
+        d.field("delay", &Everything::delay, atLeast(0).in("s"));
+        d.field("glow", &Everything::glow);
         d.field("mood", &Everything::mood);
         d.field("numbers", &Everything::numbers);
         d.field("route", &Everything::route);
@@ -159,7 +163,8 @@ constexpr const char* fullScene = R"({
     ]},
     {"name": "Thing", "tag": "Player", "layer": "Water", "active": false, "components": [
       {"type": "Everything", "enabled": false, "flag": true, "count": 7, "speed": 2.5, "label": "hi",
-       "offset": [1, 0, -1], "tint": "#ff000080", "mood": "angry", "numbers": [1, 2, 3],
+       "offset": [1, 0, -1], "tint": "#ff000080", "delay": [0.5, 2], "glow": ["#ff0000", [0, 0, 1]],
+       "mood": "angry", "numbers": [1, 2, 3],
        "route": [{"position": [0, 0, 1], "wait": 0.5, "marker": "World/Pivot"}, {"wait": 2}],
        "other": "World", "pivot": "World/Pivot", "target": "World/Bell", "coinPrefab": {"prefab": "Coin"},
        "notes": "Notes",
@@ -186,6 +191,9 @@ TEST_F(LoaderTest, ReadsEveryFieldKindAndResolvesReferences) {
     EXPECT_EQ(e->label, "hi");
     EXPECT_EQ(e->offset, engine::Vector3(1, 0, -1));
     EXPECT_NEAR(e->tint.a, 128.0f / 255.0f, 1e-6);
+    EXPECT_EQ(e->delay, engine::RandomRange(0.5f, 2));
+    EXPECT_FLOAT_EQ(e->glow.min.r, 1);
+    EXPECT_FLOAT_EQ(e->glow.max.b, 1);
     EXPECT_EQ(e->mood, Mood::angry);
     EXPECT_EQ(e->numbers, (std::vector<int>{1, 2, 3}));
     ASSERT_EQ(e->route.size(), 2u);
@@ -219,6 +227,8 @@ TEST_F(LoaderTest, DumpShowsCurrentValuesInTheSceneFormat) {
     const Json& fields = dump["components"][0];
     EXPECT_EQ(fields["type"], "Everything");
     EXPECT_EQ(fields["speed"], 2.5);
+    EXPECT_EQ(fields["delay"], Json::parse("[0.5, 2]"));
+    EXPECT_EQ(fields["glow"], Json::parse("[[1, 0, 0, 1], [0, 0, 1, 1]]"));
     EXPECT_EQ(fields["mood"], "angry");
     EXPECT_EQ(fields["pivot"], "World/Pivot");
     EXPECT_EQ(fields["coinPrefab"], (Json{{"prefab", "Coin"}}));
@@ -234,7 +244,9 @@ struct BadInput {
     std::vector<const char*> fragments; // all must appear in the error
 };
 
-void PrintTo(const BadInput& input, std::ostream* os) { *os << input.name; }
+void PrintTo(const BadInput& input, std::ostream* os) {
+    *os << input.name;
+}
 
 class LoaderErrors : public LoaderTest, public ::testing::WithParamInterface<BadInput> {};
 
@@ -300,18 +312,20 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", {"unknown key \"colour\""}},
         BadInput{"LayerOutOfRange", R"({"objects": [{"name": "A", "layer": 32}]})", {"layer 32", "0..31"}},
         BadInput{"NameWithSlash", R"({"objects": [{"name": "A/B"}]})", {"without '/'"}},
-        BadInput{"FloatAtAnOpenMinimum",
-                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "speed": 0}]}]})",
-                 {"object \"A\"", "component \"Everything\"", "field \"speed\"", "0 is out of range (> 0 m/s)"}},
+        BadInput{
+            "FloatAtAnOpenMinimum",
+            R"({"objects": [{"name": "A", "components": [{"type": "Everything", "speed": 0}]}]})",
+            {"object \"A\"", "component \"Everything\"", "field \"speed\"", "0 is out of range (> 0 m/s)"}},
         BadInput{"IntPastAClosedMaximum",
                  R"({"objects": [{"name": "A", "components": [{"type": "Target", "hits": 1001}]}]})",
                  {"field \"hits\"", "1001 is out of range (0..1000)"}},
         BadInput{"IntAtAnOpenMaximum",
                  R"({"objects": [{"name": "A", "components": [{"type": "Everything", "count": 100}]}]})",
                  {"field \"count\"", "100 is out of range (< 100)"}},
-        BadInput{"OneVectorComponentOutOfRange",
-                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "offset": [0, 11, 0]}]}]})",
-                 {"field \"offset\"", "11 is out of range (-10..10 m)"}},
+        BadInput{
+            "OneVectorComponentOutOfRange",
+            R"({"objects": [{"name": "A", "components": [{"type": "Everything", "offset": [0, 11, 0]}]}]})",
+            {"field \"offset\"", "11 is out of range (-10..10 m)"}},
         BadInput{"OutOfRangeInsideARecordArray",
                  R"({"objects": [{"name": "A", "components": [{"type": "Everything",
                  "route": [{"wait": 1}, {"wait": -0.5}]}]}]})",
@@ -319,6 +333,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"OutOfRangeInAPrefabOverride",
                  R"({"objects": [{"prefab": "Coin", "name": "C", "set": {"Target": {"hits": -1}}}]})",
                  {"object \"C\"", "component \"Target\"", "field \"hits\"", "-1 is out of range"}},
+        BadInput{"RangeEndOutOfRange",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "delay": [-1, 2]}]}]})",
+                 {"field \"delay\"", "-1 is out of range (>= 0 s)"}},
+        BadInput{"RangeLowAboveHigh",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "delay": [3, 2]}]}]})",
+                 {"field \"delay\"", "the low end 3 is above the high end 2"}},
+        BadInput{
+            "RangeOfThreeNumbers",
+            R"({"objects": [{"name": "A", "components": [{"type": "Everything", "delay": [1, 2, 3]}]}]})",
+            {"field \"delay\"", "expected a number or [low, high]"}},
+        BadInput{"ColourRangeOfThree",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Everything",
+                 "glow": ["#ff0000", "#00ff00", "#0000ff"]}]}]})",
+                 {"field \"glow\"", "a pair of colours [low, high], got 3 colours"}},
+        BadInput{
+            "BadColourInsideARange",
+            R"({"objects": [{"name": "A", "components": [{"type": "Everything", "glow": ["#ff0000", [1]]}]}]})",
+            {"field \"glow[1]\"", "expected a colour"}},
         BadInput{"IntTooLarge",
                  R"({"objects": [{"name": "A", "components": [{"type": "Target", "hits": 3000000000}]}]})",
                  {"does not fit a 32-bit integer"}},

@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace enginetest {
@@ -73,7 +75,7 @@ TEST_F(ParticleTest, ParticlesDieAtTheEndOfTheirLifetimeAndTheSystemStops) {
     const int emitted = ps->particleCount();
     EXPECT_NEAR(emitted, 20, 2);
     for (int i = 0; i < emitted; ++i) {
-        const float life = ps->particleAge(i) / ps->startLifetime;
+        const float life = ps->particleAge(i) / ps->particleLifetime(i);
         EXPECT_NEAR(ps->particleSize(i), 1 - life, 1e-4f);
         EXPECT_NEAR(ps->particleColor(i).a, 1 - life, 1e-4f);
     }
@@ -102,6 +104,45 @@ TEST_F(ParticleTest, ParticlesMoveFromTheShapeWithGravityInWorldSpace) {
     EXPECT_NEAR(p.z, 0.4f, 1e-3f);
     EXPECT_LT(p.y, -0.1f);
     EXPECT_NEAR(ps->particleVelocity(0).y, -9.81f * 0.2f, 1e-3f);
+}
+
+TEST_F(ParticleTest, StartValuesGivenAsRangesArePickedPerParticleWithinThem) {
+    ps->startLifetime = RandomRange(1, 3);
+    ps->startSpeed = RandomRange(2, 4);
+    ps->startSize = RandomRange(0.5f, 1.5f);
+    ps->startColor = ColorRange(Color(1, 0, 0, 1), Color(0, 0, 1, 0.5f));
+    ps->shape = ParticleShape::Box;
+    ps->shapeBox = Vector3(0, 0, 0);
+    ps->gameObject().setActive(true);
+    ps->stop();
+    ps->emit(200);
+    float lowest = 10;
+    float highest = 0;
+    for (int i = 0; i < ps->particleCount(); ++i) {
+        const float life = ps->particleLifetime(i);
+        const float speed = ps->particleVelocity(i).magnitude();
+        const Color c = ps->particleColor(i);
+        EXPECT_TRUE(life >= 1 && life <= 3) << life;
+        EXPECT_TRUE(speed >= 2 - 1e-4f && speed <= 4 + 1e-4f) << speed;
+        EXPECT_TRUE(ps->particleSize(i) >= 0.5f && ps->particleSize(i) <= 1.5f) << ps->particleSize(i);
+        // One pick for all channels: the colour lies on the line between the two ends.
+        EXPECT_NEAR(c.r + c.b, 1, 1e-4f);
+        EXPECT_NEAR(c.a, 1 - 0.5f * c.b, 1e-4f);
+        lowest = std::min(lowest, life);
+        highest = std::max(highest, life);
+    }
+    // Spread over the range, not stuck at one end.
+    EXPECT_LT(lowest, 1.2f);
+    EXPECT_GT(highest, 2.8f);
+
+    // Constants stay exact.
+    ps->clear();
+    ps->startLifetime = 2;
+    ps->startColor = Color::green();
+    ps->emit(3);
+    EXPECT_FLOAT_EQ(ps->particleLifetime(2), 2);
+    EXPECT_FLOAT_EQ(ps->particleColor(2).g, 1);
+    EXPECT_FLOAT_EQ(ps->particleColor(2).r, 0);
 }
 
 TEST_F(ParticleTest, CollisionsReportTheObjectHitToListenersAndByName) {

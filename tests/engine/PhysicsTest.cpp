@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/ContactLog.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/SceneBuilders.h"
 
@@ -35,43 +36,7 @@ using engine::Rigidbody;
 using engine::SphereCollider;
 using engine::Vector3;
 
-// Writes "object:Hook(other)" for every contact callback it receives, enabled or not.
-class ContactLog final : public engine::Component {
-public:
-    static std::vector<std::string>& log() {
-        static std::vector<std::string> entries;
-        return entries;
-    }
-    static int count(const std::string& entry) {
-        return static_cast<int>(std::count(log().begin(), log().end(), entry));
-    }
-    std::function<void(Collider&)> onEnter;
-    engine::Collision lastCollision;
-
-protected:
-    void onTriggerEnter(Collider& other) override {
-        note("TriggerEnter", other);
-        if (onEnter) {
-            onEnter(other);
-        }
-    }
-    void onTriggerStay(Collider& other) override { note("TriggerStay", other); }
-    void onTriggerExit(Collider& other) override { note("TriggerExit", other); }
-    void onCollisionEnter(const engine::Collision& c) override {
-        lastCollision = c;
-        note("CollisionEnter", *c.collider);
-    }
-    void onCollisionStay(const engine::Collision& c) override { note("CollisionStay", *c.collider); }
-    void onCollisionExit(const engine::Collision& c) override { note("CollisionExit", *c.collider); }
-    void onControllerColliderHit(const engine::ControllerColliderHit& hit) override {
-        note("ControllerHit", *hit.collider);
-    }
-
-private:
-    void note(const char* hook, Collider& other) {
-        log().push_back(gameObject().name() + ":" + hook + "(" + other.gameObject().name() + ")");
-    }
-};
+using ContactLog = k9test::ContactLog;
 
 class PhysicsTest : public EngineTest {
 public:
@@ -266,7 +231,8 @@ TEST_F(PhysicsTest, HandlerThatDisablesTheOtherSideStillLetsItHearThisStep) {
     trigger.getComponent<ContactLog>()->onEnter = [](Collider& other) { other.setEnabled(false); };
     steps(3);
     EXPECT_EQ(ContactLog::count("Trigger:TriggerEnter(Crate)"), 1);
-    EXPECT_EQ(ContactLog::count("Crate:TriggerEnter(Trigger)"), 1) << "it still exists, so it hears its enter";
+    EXPECT_EQ(ContactLog::count("Crate:TriggerEnter(Trigger)"), 1)
+        << "it still exists, so it hears its enter";
     EXPECT_EQ(ContactLog::count("Trigger:TriggerExit(Crate)"), 0) << "leaving the world sends no exit";
     EXPECT_EQ(ContactLog::count("Crate:TriggerStay(Trigger)"), 0);
 }
@@ -450,6 +416,22 @@ TEST_F(QueryTest, SphereCastSkipsWhatItStartsInAndOverlapSphereUsesEveryLayer) {
     EXPECT_EQ(names(Physics::overlapSphere({3, 0, 0}, 0.1f)), (std::vector<std::string>{"Trigger"}));
 }
 
+TEST_F(QueryTest, CastsMeetAVeryLongBoxWhereItIs) {
+    box("Road", {0, -0.5f, 0}, {2000, 1, 8});
+    for (const float x : {0.0f, 300.0f, 990.0f}) {
+        auto hit = Physics::sphereCast({x, 5, 1}, 0.5f, {0, -1, 0});
+        ASSERT_TRUE(hit) << x;
+        EXPECT_EQ(hit->collider->gameObject().name(), "Road");
+        EXPECT_NEAR(hit->distance, 4.5f, 2e-3f) << x;
+        EXPECT_NEAR(hit->point.y, 0, 2e-3f) << x;
+        EXPECT_NEAR(hit->normal.y, 1, 1e-3f) << x;
+        auto ray = Physics::raycast({x, 5, 1}, {0, -1, 0});
+        ASSERT_TRUE(ray) << x;
+        EXPECT_NEAR(ray->distance, 5, 2e-3f) << x;
+        EXPECT_NEAR(ray->normal.y, 1, 1e-3f) << x;
+    }
+}
+
 TEST_F(QueryTest, MeshColliderIsHitOnItsTriangles) {
     GameObject& floor = GameObject::create("Floor");
     floor.transform().setPosition({20, 0, 0});
@@ -548,6 +530,65 @@ TEST_F(PhysicsTest, MoverClimbsAStepNoHigherThanStepOffset) {
         engine().destroyImmediate(step);
         engine().destroyImmediate(cc.gameObject());
     }
+}
+
+// One very long box as the floor (a road, a bridge): walking its length at a steady pace must neither
+// stall nor sink, however far from the box's centre the mover is.
+TEST_F(PhysicsTest, MoverWalksTheLengthOfAVeryLongBoxAtAnEvenPace) {
+    struct Case {
+        Vector3 size;
+        Vector3 centre;
+        Vector3 velocity;
+    };
+    const Case cases[] = {
+        {{2000, 1, 8}, {0, -0.5f, 0}, {5, 0, 0}},
+        {{2000, 1, 8}, {0, -0.5f, 0}, {3, 0, 0.1f}},
+        {{8, 1, 2000}, {0, -0.5f, 0}, {0, 0, -6}},
+        {{400, 0.2f, 6}, {150, -0.1f, 0}, {7, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << c.size.x << " x " << c.size.z << ", walking "
+                                        << c.velocity.x << ", " << c.velocity.z);
+        GameObject& road = box("Road", c.centre, c.size);
+        CharacterController& cc = mover({0, 0, 0});
+        steps(1);
+        float worstStep = 1e9f;
+        float lowest = 1e9f;
+        const float expected = c.velocity.magnitude() * 0.02f;
+        Vector3 last = cc.transform().position();
+        for (int i = 0; i < 1500; ++i) { // 30 s
+            cc.simpleMove(c.velocity);
+            steps(1);
+            const Vector3 p = cc.transform().position();
+            worstStep =
+                std::min(worstStep, Vector3::distance(Vector3(p.x, 0, p.z), Vector3(last.x, 0, last.z)));
+            lowest = std::min(lowest, p.y);
+            last = p;
+        }
+        EXPECT_GT(worstStep, expected * 0.9f) << "a frame in which the mover stalled";
+        EXPECT_GT(lowest, 1.0f - 0.01f) << "the mover sank into the box";
+        EXPECT_TRUE(cc.isGrounded());
+        engine().destroyImmediate(road);
+        engine().destroyImmediate(cc.gameObject());
+    }
+
+    // A moving platform built from several colliders, one of them a long deck: the same, and the hits
+    // name the collider touched.
+    GameObject& barge = box("Barge", {0, -0.5f, 0}, {600, 1, 8});
+    GameObject& rail = k9test::objectAt("Rail", {0, 0.5f, 3.5f}, &barge);
+    k9test::addBox(rail, {600, 1, 1});
+    body(barge, true);
+    CharacterController& cc = mover({0, 0, 0});
+    steps(1);
+    for (int i = 0; i < 500; ++i) {
+        cc.simpleMove({6, 0, 0.5f}); // drifting towards the rail
+        steps(1);
+    }
+    EXPECT_NEAR(cc.transform().position().x, 60, 0.5f);
+    EXPECT_NEAR(cc.transform().position().y, 1, 0.01f);
+    EXPECT_NEAR(cc.transform().position().z, 2.5f, 0.01f) << "stopped by the rail";
+    EXPECT_GT(ContactLog::count("Mover:ControllerHit(Rail)"), 0);
+    EXPECT_GT(ContactLog::count("Mover:ControllerHit(Barge)"), 0);
 }
 
 TEST_F(PhysicsTest, MoverIsAColliderForQueriesAndTeleportsWithItsTransform) {

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -413,6 +414,95 @@ TEST_F(UiTest, DragInsideAScrollViewScrollsAndCancelsTheClick) {
     EXPECT_NEAR(content.anchoredPosition().y, 800, 1e-3);
     scroll.setNormalizedPosition({0, 1});
     EXPECT_NEAR(content.anchoredPosition().y, 0, 1e-3);
+}
+
+// A 200 x 200 view at the top-left corner with a mask, over a full-screen button; its content is a
+// column of 100-pixel rows, rows 0 and 1 in view, row 2 just below it.
+TEST_F(UiTest, AMaskedScrollViewHidesAndShieldsWhatLiesOutsideIt) {
+    auto& c = canvas();
+    int behind = 0;
+    button("Behind", c, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, behind);
+    auto& view = element("View", c, {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 200}});
+    view.gameObject().addComponent<engine::Image>();
+    view.gameObject().addComponent<engine::RectMask>();
+    auto& scroll = view.gameObject().addComponent<engine::ScrollRect>();
+    auto& content = element("Content", view, {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 1000}});
+    scroll.setContent(&content);
+    int rows[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        button("Row" + std::to_string(i), content, {{0, 1}, {0, 1}, {0, 1}, {0, -100.0f * i}, {200, 100}},
+               rows[i]);
+    }
+    // Row 1 sticks out to the right of the view: only its part inside can be hit.
+    engine::GameObject::find("Canvas/View/Content/Row1")
+        ->getComponent<engine::RectTransform>()
+        ->setSizeDelta({400, 100});
+    engine_.step(Frame);
+
+    struct Case {
+        float x, y;
+        int row; // -1: the button behind the view
+    };
+    const Case cases[] = {
+        {50, 50, 0}, {50, 150, 1}, {300, 150, -1}, {50, 250, -1}, {50, 350, -1},
+    };
+    for (const Case& k : cases) {
+        std::fill(std::begin(rows), std::end(rows), 0);
+        behind = 0;
+        click(k.x, k.y);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(rows[i], i == k.row ? 1 : 0) << "row " << i << " at " << k.x << ", " << k.y;
+        }
+        EXPECT_EQ(behind, k.row < 0 ? 1 : 0) << "at " << k.x << ", " << k.y;
+    }
+
+    // What the renderer gets: rows in view carry the view's rectangle, rows out of it are left out.
+    const auto drawn = [this](const std::string& name) -> const engine::UiSystem::DrawItem* {
+        for (const auto& item : ui_->drawList()) {
+            if (item.graphic->gameObject().name() == name) {
+                return &item;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(drawn("Row1"), nullptr);
+    ASSERT_TRUE(drawn("Row1")->clip);
+    expectRect(*drawn("Row1")->clip, Rect(0, 0, 200, 200), "the view's mask");
+    EXPECT_EQ(drawn("Row2"), nullptr);
+    ASSERT_NE(drawn("View"), nullptr);
+    EXPECT_FALSE(drawn("View")->clip) << "a mask clips what is inside it, not itself";
+
+    // Scrolled down by two rows, row 2 takes row 0's place and row 0 is out of reach.
+    content.setAnchoredPosition({0, 200});
+    engine_.step(Frame);
+    std::fill(std::begin(rows), std::end(rows), 0);
+    click(50, 50);
+    EXPECT_EQ(rows[2], 1);
+    EXPECT_EQ(rows[0], 0);
+
+    // Nested masks: a 50-pixel-wide inner mask around row 3 leaves only where both overlap.
+    auto& row3 = *engine::GameObject::find("Canvas/View/Content/Row3");
+    row3.addComponent<engine::RectMask>();
+    row3.getComponent<engine::RectTransform>()->setSizeDelta({50, 100});
+    auto& inner = element("Inner", *row3.getComponent<engine::RectTransform>(),
+                          {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {300, 300}});
+    int innerClicks = 0;
+    inner.gameObject().addComponent<engine::Image>();
+    inner.gameObject().addComponent<engine::Button>().onClick().addListener(
+        [&innerClicks] { ++innerClicks; });
+    engine_.step(Frame);
+    ASSERT_NE(drawn("Inner"), nullptr);
+    expectRect(*drawn("Inner")->clip, Rect(0, 100, 50, 100), "both masks");
+    click(25, 150);
+    click(100, 150); // inside the view but outside row 3's mask
+    click(25, 250);  // inside row 3's mask's reach but below the view
+    EXPECT_EQ(innerClicks, 1);
+
+    // A disabled mask clips nothing.
+    view.getComponent<engine::RectMask>()->setEnabled(false);
+    row3.getComponent<engine::RectMask>()->setEnabled(false);
+    engine_.step(Frame);
+    EXPECT_FALSE(drawn("Inner")->clip);
 }
 
 // On-screen controls ---------------------------------------------------------------------------------

@@ -20,9 +20,11 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Sprite.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -277,6 +279,58 @@ TEST(RenderSandbox, ImagesDrawSpritesMadeFromPixelsAndLetThemGo) {
     image->setSprite(nullptr);
     s.frames(2);
     EXPECT_TRUE(watch.expired()) << "the renderer let go of a picture nothing shows";
+}
+
+// A picture twice as wide as the masked window it sits in: the window shows its left half, cut
+// rather than squeezed, and nothing of it shows beside the window.
+TEST(RenderSandbox, AMaskCutsWhatItHoldsToItsRectangle) {
+    Sandbox s(true);
+    auto& canvasObject = engine::GameObject::create("Masked");
+    canvasObject.addComponent<engine::RectTransform>();
+    auto& canvas = canvasObject.addComponent<engine::Canvas>();
+    canvas.setSortOrder(100);
+    auto& window = engine::GameObject::create("Window");
+    window.transform().setParent(&canvasObject.transform(), false);
+    auto& windowRect = window.addComponent<engine::RectTransform>();
+    windowRect.setAnchors({0, 1}, {0, 1});
+    windowRect.setPivot({0, 1});
+    windowRect.setSizeDelta({200, 200});
+    window.addComponent<engine::RectMask>();
+    auto& picture = engine::GameObject::create("Picture");
+    picture.transform().setParent(&window.transform(), false);
+    auto& pictureRect = picture.addComponent<engine::RectTransform>();
+    pictureRect.setAnchors({0, 1}, {0, 1});
+    pictureRect.setPivot({0, 1});
+    pictureRect.setSizeDelta({400, 200});
+    // Left column red, right column green.
+    std::vector<std::uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
+    auto& image = picture.addComponent<engine::Image>();
+    image.setSprite(std::make_shared<engine::Sprite>(
+        "Halves", 2, 2, std::make_shared<engine::Texture>("Halves", 2, 2, std::move(px))));
+    const auto red = [](Pixel p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    const auto green = [](Pixel p) { return p.g > 200 && p.r < 60 && p.b < 60; };
+    const auto either = [&](Pixel p) { return red(p) || green(p); };
+    const engine::Rect beside(200, 0, 200, 200);
+    // What the scene itself shows there, without the picture.
+    picture.setActive(false);
+    s.frames(2);
+    const int scene = s.frame().count(beside, either);
+    picture.setActive(true);
+    s.frames(1);
+    const Frame f = s.frame();
+    // The texture is filtered, so only the outer quarters are pure.
+    const engine::Rect inside(0, 0, 200, 200);
+    const engine::Rect outerLeft(0, 0, 100, 200);
+    const engine::Rect outerRight(300, 0, 100, 200);
+    const float quarter = 98.0f * 198.0f;
+    EXPECT_GT(static_cast<float>(f.count(outerLeft, red)) / quarter, 0.95f);
+    EXPECT_EQ(f.count(inside, green), 0) << "the picture's right half is cut away, not squeezed in";
+    EXPECT_EQ(f.count(beside, either), scene) << "nothing shows outside the mask";
+
+    // Without the mask the whole picture shows.
+    window.getComponent<engine::RectMask>()->setEnabled(false);
+    s.frames(1);
+    EXPECT_GT(static_cast<float>(s.frame().count(outerRight, green)) / quarter, 0.95f);
 }
 
 TEST(RenderSandbox, MinimapShowsTheTopDownViewWithTheCharactersMarkerInTheMiddle) {

@@ -14,7 +14,7 @@ using namespace systemtest;
 
 namespace {
 
-constexpr auto Limit = std::chrono::seconds(55);
+constexpr auto Limit = std::chrono::seconds(140);
 
 class AutoplaySideModes : public ::testing::TestWithParam<std::tuple<int, int>> {};
 

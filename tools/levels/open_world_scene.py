@@ -1,0 +1,740 @@
+#!/usr/bin/env python3
+"""Writes the two scenes of the town of Harbourside, a grid of nine blocks with traffic on every block's
+ring road, pedestrians on the pavements, two fuel stations, a park with a pond, a lake and a take-off strip
+east of town:
+
+    data/scenes/30-open-world.json  vehicle switching and open-world driving: three delivery levels
+                                    (drive the patrol car to the depot, swap into the van, deliver) and
+                                    one on foot (walk to the bike stand, buy or take a motorbike, ride off)
+    data/scenes/31-taxi.json        taxi shifts: walk to the cab, drive to each fare, drop them off, walk
+                                    back to the rank; three levels of several legs with cutscenes
+
+Shares the police-dog scene's helpers and HUD pieces (police_dog_scene.py, smash_yard_scene.py). The static
+boxes of the town are batched into data/meshes/Harbour*.json. Run it from the repository root:
+
+    python3 tools/levels/open_world_scene.py
+"""
+
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import police_dog_scene as pd  # noqa: E402
+from police_dog_scene import obj, model, mesh, box, rect, image, label, button, FILL, bar  # noqa: E402
+
+STREETS = [-75, -25, 25, 75]       # street centre lines, x and z alike
+HALF = 5                          # street half width (two 3.5 m lanes and gutters)
+LANE = 2.5                        # lane centre from the street centre
+EDGE = 85                         # the town's asphalt reaches +-EDGE
+STRIP_Z = -25                     # the take-off strip continues the street z = -25 east
+STRIP_END = 175
+CAR_LAYER, BIKE_LAYER, TRAFFIC_LAYER, STREETPROP_LAYER = 9, 9, 13, 16
+YELLOW, BLUE_MARK, GREEN_MARK = "#F2C230", "#3C8DDE", "#3DBB5B"
+TRAFFIC_MODELS = ["saloon_red", "saloon_green", "van", "taxi", "saloon_green", "saloon_red", "refuse_truck"]
+PEOPLE = ["citizen_a", "citizen_b", "citizen_c", "citizen_d", "citizen_e"]
+
+
+def centres():
+    return [(STREETS[i] + STREETS[i + 1]) / 2 for i in range(3)]
+
+
+# The town ------------------------------------------------------------------------------------------
+
+def town():
+    parts = [box("Asphalt", (45, -0.5, 0), (2 * EDGE + 90, 1.0, 2 * EDGE), pd.ASPHALT)]
+    parts[0]["tag"] = "Street"
+    blocks, paint = [], []
+    cs = centres()
+    for i, cx in enumerate(cs):
+        for j, cz in enumerate(cs):
+            park = (i, j) == (1, 1)
+            name = f"Block{i}{j}"
+            color = pd.GRASS if park else pd.PAVEMENT
+            b = box(name, (cx, pd.CURB / 2, cz), (40 - 0.02, pd.CURB, 40 - 0.02), color)
+            if park:
+                b["tag"] = "Grass"
+            blocks.append(b)
+    # Centre dashes of every street.
+    for s in STREETS:
+        for k, t in enumerate(range(-80, 81, 6)):
+            if any(abs(t - q) < HALF + 1 for q in STREETS):
+                continue
+            paint.append(obj(f"DashX{s}_{k}", (s, 0.01, t), None, (0.18, 0.02, 2.6), [mesh("Cube", pd.PAINT, False)]))
+            paint.append(obj(f"DashZ{s}_{k}", (t, 0.01, s), None, (2.6, 0.02, 0.18), [mesh("Cube", pd.PAINT, False)]))
+    # Zebra crossings beside the junctions of the middle streets.
+    for s in (-25, 25):
+        for q in (-25, 25):
+            for k in range(-2, 3):
+                paint.append(obj(f"Zebra{s}_{q}_{k}", (s + k * 1.4, 0.01, q + HALF + 1.6), None, (0.7, 0.02, 2.4),
+                                 [mesh("Cube", pd.PAINT, False)]))
+    parts.append(obj("Blocks", children=blocks))
+    parts.append(obj("RoadPaint", children=paint))
+    # Buildings: two to a block, doors facing the streets either side.
+    palette = [(pd.BRICK, "#8C3B2A"), (pd.SANDSTONE, pd.NAVY), ("#E8E4DA", pd.AID_GREEN), ("#B9A78F", "#5B4634"),
+               ("#DDE3EA", pd.POLICE_BLUE), ("#F0C9A0", pd.BRICK), ("#A7ADB5", "#4A4D55")]
+    houses, k = [], 0
+    for i, cx in enumerate(cs):
+        for j, cz in enumerate(cs):
+            if (i, j) == (1, 1):
+                continue
+            if (i, j) in ((2, 0), (0, 2)):
+                # A fuel station takes half of these blocks.
+                w, r = palette[k % len(palette)]
+                houses.append(pd.building(f"House{i}{j}", cx - 15, cz - 15, cx - 1, cz + 15, 2 + k % 3, w, r, "w"))
+                k += 1
+                continue
+            for side, (x0, x1, door) in enumerate(((cx - 15, cx - 1.5, "w"), (cx + 1.5, cx + 15, "e"))):
+                w, r = palette[k % len(palette)]
+                houses.append(pd.building(f"House{i}{j}{side}", x0, cz - 15, x1, cz + 15, 2 + (k * 2) % 4, w, r, door))
+                k += 1
+    parts.append(obj("Buildings", children=houses))
+    # Linden Park in the middle block: trees, benches and the pond.
+    park = []
+    for n, (x, z, s) in enumerate([(-12, -12, 1.1), (12, -13, 0.9), (-13, 12, 1.0), (13, 12, 1.2), (0, -15, 0.8),
+                                   (-15, 0, 1.0), (15, 2, 0.9)]):
+        park.append(pd.tree(f"Tree{n}", x, z, s))
+    for n, (x, z, yaw) in enumerate([(-6, 9, 180), (6, 9, 180), (-9, -6, 90)]):
+        park.append(pd.bench(f"Bench{n}", x, z, yaw))
+    park.append(obj("Pond", (2, pd.CURB, -2), children=[
+        obj("Water", (0, -0.05, 0), None, (12, 0.1, 8), [mesh("Cube", pd.WATER, False)]),
+        obj("WaterTrigger", (0, 0.3, 0), None, (11, 0.6, 7), [{"type": "BoxCollider", "isTrigger": True}],
+            tag="water"),
+        box("RimN", (0, 0.2, 4.2), (12.8, 0.4, 0.4), pd.SANDSTONE),
+        box("RimS", (0, 0.2, -4.2), (12.8, 0.4, 0.4), pd.SANDSTONE),
+        box("RimE", (6.2, 0.2, 0), (0.4, 0.4, 8), pd.SANDSTONE),
+        box("RimW", (-6.2, 0.2, 0), (0.4, 0.4, 8), pd.SANDSTONE)]))
+    parts.append(obj("Park", children=park))
+    # East of town: grass fields, the lake and the take-off strip.
+    parts.append(box("FieldNorth", (130, 0.05, 40), (90, 0.1, 90), pd.GRASS))
+    parts[-1]["tag"] = "Grass"
+    parts.append(box("FieldSouth", (130, 0.05, -65), (90, 0.1, 40), pd.GRASS))
+    parts[-1]["tag"] = "Grass"
+    strip = [box("Runway", (130, 0.03, STRIP_Z), (90, 0.06, 14), "#3A3D44")]
+    strip[0]["tag"] = "Street"
+    for n, x in enumerate(range(92, STRIP_END - 4, 8)):
+        strip.append(obj(f"Mark{n}", (x, 0.07, STRIP_Z), None, (4, 0.02, 0.5), [mesh("Cube", pd.PAINT, False)]))
+    for n, x in enumerate((88, 172)):
+        for m, dz in enumerate((-4.5, -1.5, 1.5, 4.5)):
+            strip.append(obj(f"Threshold{n}{m}", (x, 0.07, STRIP_Z + dz), None, (3, 0.02, 1.2),
+                             [mesh("Cube", pd.PAINT, False)]))
+    strip.append(obj("Windsock", (96, 0, STRIP_Z + 9), children=[
+        box("Pole", (0, 2, 0), (0.15, 4, 0.15), "#DDE3EA"), box("Sock", (0.8, 3.8, 0), (1.6, 0.5, 0.5), "#F28C28")]))
+    parts.append(obj("TakeOffStrip", children=strip))
+    lake = [obj("Water", (0, -0.05, 0), None, (44, 0.1, 30), [mesh("Cube", pd.WATER, False)]),
+            obj("WaterTrigger", (0, 0.3, 0), None, (43, 0.6, 29), [{"type": "BoxCollider", "isTrigger": True}],
+                tag="water")]
+    for n, (c, s) in enumerate([((0, 0.35, 15.3), (45, 0.7, 0.6)), ((0, 0.35, -15.3), (45, 0.7, 0.6)),
+                                ((22.3, 0.35, 0), (0.6, 0.7, 31)), ((-22.3, 0.35, 0), (0.6, 0.7, 31))]):
+        lake.append(box(f"Wall{n}", c, s, pd.SANDSTONE))
+    parts.append(obj("Lake", (135, 0.1, 45), children=lake))
+    # Edges of the world.
+    parts.append(obj("Edges", children=[
+        box("EdgeW", (-EDGE - 0.5, 1.5, 0), (1, 3, 2 * EDGE), pd.BRICK),
+        box("EdgeN", (45, 1.5, EDGE + 0.5), (2 * EDGE + 92, 3, 1), pd.BRICK),
+        box("EdgeS", (45, 1.5, -EDGE - 0.5), (2 * EDGE + 92, 3, 1), pd.BRICK),
+        box("EdgeE", (STRIP_END + 0.5, 1.5, 0), (1, 3, 2 * EDGE), pd.BRICK)]))
+    # Street lamps and trees along the pavements.
+    props = []
+    for n, (x, z) in enumerate([(cx + dx, cz + dz) for cx in centres() for cz in centres()
+                                for dx, dz in ((-19, -10), (19, 10), (-10, 19), (10, -19))]):
+        props.append(pd.lamp(f"Lamp{n}", x, z))
+    props.append(model("Sign0", "road_sign", (-19, pd.CURB, -31), [0, 90, 0]))
+    parts.append(obj("Props", children=props))
+    return obj("Town", children=parts)
+
+
+def fuel_station(name, x, z, yaw):
+    pumps = []
+    for n, dx in enumerate((-3, 3)):
+        pumps.append(model(f"Pump{n}", "fuel_pump", (dx, pd.CURB, 0), [0, yaw, 0]))
+    cans = []
+    for n, dz in enumerate((-5, 0, 5)):
+        cans.append(obj(f"Fuel{n}", (-7, 1.0, dz), tag="fuel", components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": [4, 2, 3.5]},
+            {"type": "MapMarker", "color": "#F28C28", "size": 9}],
+            children=[obj("Sign", (0, 1.6, 0), None, (0.9, 0.9, 0.9), [mesh("Sphere", "#F28C28", False)])]))
+    return obj(name, (x, 0, z), children=[
+        box("Apron", (0, pd.CURB + 0.01, 0), (12, 0.02, 16), "#9C988F", solid=False),
+        box("Canopy", (0, 5, 0), (10, 0.4, 12), "#D64933", solid=False),
+        box("PostA", (-4, 2.5, -5), (0.3, 5, 0.3), "#DDE3EA"), box("PostB", (4, 2.5, 5), (0.3, 5, 0.3), "#DDE3EA"),
+        obj("Pumps", children=pumps), obj("Cans", children=cans)])
+
+
+def loop(x0, z0, x1, z1, inset=3):
+    """Clockwise seen from above (block on the driver's right): north on the west side, east on the north."""
+    pts = []
+    for (ax, az), (bx, bz) in [((x0, z0), (x0, z1)), ((x0, z1), (x1, z1)), ((x1, z1), (x1, z0)), ((x1, z0), (x0, z0))]:
+        dx, dz = bx - ax, bz - az
+        length = abs(dx) + abs(dz)
+        ux, uz = dx / length, dz / length
+        for t in (inset, length / 2, length - inset):
+            pts.append((ax + ux * t, az + uz * t))
+    return pts
+
+
+def traffic(per_path=5):
+    paths, cars, n = [], [], 0
+    for i in range(3):
+        for j in range(3):
+            x0, x1 = STREETS[i] + LANE, STREETS[i + 1] - LANE
+            z0, z1 = STREETS[j] + LANE, STREETS[j + 1] - LANE
+            pts = loop(x0, z0, x1, z1)
+            paths.append(obj(f"Ring{i}{j}", components=[{"type": "WaypointPath", "closed": True}],
+                             children=[obj(f"W{k}", (x, 0, z)) for k, (x, z) in enumerate(pts)]))
+            for _ in range(per_path):
+                m = TRAFFIC_MODELS[n % len(TRAFFIC_MODELS)]
+                length = 7.5 if m == "refuse_truck" else 4.4
+                cars.append(obj(f"Traffic{n}", (0, 0, -200 - n * 8), layer=TRAFFIC_LAYER, components=[
+                    {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.9, 1.6, length]},
+                    {"type": "Rigidbody", "mass": 1300, "isKinematic": True},
+                    {"type": "PathMover", "speed": 7 + (n % 4) * 0.8, "moving": False, "turnSpeed": 140},
+                    {"type": "trafficCar", "stopSeconds": 2.5, "blockMask": [CAR_LAYER]}],
+                    children=[model("Model", m)]))
+                n += 1
+    return [obj("Routes", children=paths), obj("TrafficCars", children=cars),
+            obj("Traffic", components=[{"type": "openWorldVehicles_module", "pkgs": "Routes", "cars": "TrafficCars",
+                                        "perWayP": per_path}])]
+
+
+def pedestrians(count=16):
+    paths, people = [], []
+    cs = centres()
+    rings = [(0, 0), (2, 2), (0, 2), (2, 1)]
+    for r, (i, j) in enumerate(rings):
+        cx, cz = cs[i], cs[j]
+        pts = loop(cx - 18.5, cz - 18.5, cx + 18.5, cz + 18.5, inset=1)
+        paths.append(obj(f"Walk{i}{j}", components=[{"type": "WaypointPath", "closed": True}],
+                         children=[obj(f"W{k}", (x, pd.CURB, z)) for k, (x, z) in enumerate(pts)]))
+    for n in range(count):
+        person = PEOPLE[n % len(PEOPLE)]
+        people.append(obj(f"Walker{n}", (0, pd.CURB, 0), components=[
+            {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
+            {"type": "PathMover", "path": f"Pedestrians/Paths/Walk{['00', '22', '02', '21'][n % 4]}",
+             "startPoint": (n * 5) % 12, "speed": 1.3 + (n % 3) * 0.15, "turnSpeed": 240}],
+            children=[model("Model", person, set={"Animation": {"clip": f"{person}/walk", "playAutomatically": True}})]))
+    return obj("Pedestrians", children=[obj("Paths", children=paths), obj("People", children=people)])
+
+
+# Vehicles ------------------------------------------------------------------------------------------
+
+def kit_car(name, prefab, pos, yaw, extra=(), children=(), active=True, speed=95, views=True):
+    wheels = []
+    for node, x, z in [("wheel_fl", -0.8, 1.38), ("wheel_fr", 0.8, 1.38), ("wheel_rl", -0.8, -1.38),
+                       ("wheel_rr", 0.8, -1.38)]:
+        wheels.append({"position": [x, 0.34, z], "radius": 0.34, "suspensionRestLength": 0.3,
+                       "steered": z > 0, "driven": z < 0, "visual": f"Model/root/{node}"})
+    comps = [{"type": "BoxCollider", "center": [0, 0.95, 0], "size": [1.9, 0.95, 4.5]},
+             {"type": "Rigidbody", "mass": 1200},
+             {"type": "CarController", "wheels": wheels, "engineTorque": 2600, "maxSpeed": speed,
+              "brakeTorque": 3000, "canControl": False},
+             {"type": "playerTriggersCar", "holdBar": "Canvas/HUD/Hold/Back/Fill"},
+             {"type": "MapMarker", "color": pd.BADGE, "size": 14, "rotateWithObject": True}]
+    comps += list(extra)
+    kids = [model("Model", prefab),
+            obj("Views", children=[obj("Bonnet", (0, 1.45, 0.9)), obj("High", (0, 9, -10), [38, 0, 0])]),
+            obj("doorPS", (-1.6, 0, 0.3))]
+    kids += list(children)
+    return obj(name, pos, [0, yaw, 0], tag="Player", layer=CAR_LAYER, active=active, components=comps,
+               children=kids)
+
+
+def winged_car(name, pos, yaw):
+    wings = obj("WingMount", (0, 0.95, -0.2), children=[
+        obj("Wings", (0, 0, 0), None, (0.05, 1, 1), children=[
+            box("Left", (-2.4, 0, 0), (3.2, 0.08, 1.3), "#DDE3EA", solid=False),
+            box("Right", (2.4, 0, 0), (3.2, 0.08, 1.3), "#DDE3EA", solid=False),
+            box("TipL", (-4.0, 0.1, 0), (0.1, 0.3, 1.2), pd.POLICE_BLUE, solid=False),
+            box("TipR", (4.0, 0.1, 0), (0.1, 0.3, 1.2), pd.POLICE_BLUE, solid=False)])])
+    wing_colliders = obj("WingColliders", (0, 0.95, -0.2), active=False, components=[
+        {"type": "BoxCollider", "size": [8, 0.1, 1.3]}])
+    fly = {"type": "airMode", "maxTime": 1.5, "flyBar": "Canvas/HUD/FlyBar/Back/Fill",
+           "flyBar_decreaseRate": 0.0012, "flyBar_increaseRate": 0.004,
+           "toCarryOut_GO": f"{name}/WingMount", "locDown": [0, 0.95, -0.2], "locUp": [0, 1.25, -0.2],
+           "toScale_GO": f"{name}/WingMount/Wings", "sclDown": [0.05, 1, 1], "sclUp": [1, 1, 1], "timeToTrans": 1,
+           "wingColliders": f"{name}/WingColliders", "flyHeight": 14, "flySpeed": 24}
+    return kit_car(name, "police_car", pos, yaw, extra=[fly], children=[wings, wing_colliders])
+
+
+def bike(name, pos, yaw):
+    wheels = [{"position": [0, 0.62, 0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": True,
+               "driven": False, "visual": "Model/root/wheel_f"},
+              {"position": [0, 0.62, -0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": False,
+               "driven": True, "visual": "Model/root/wheel_r"}]
+    return obj(name, pos, [0, yaw, 0], layer=BIKE_LAYER, components=[
+        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [0.5, 0.7, 1.8]},
+        {"type": "Rigidbody", "mass": 220},
+        {"type": "BikeController", "wheels": wheels, "engineOn": True},
+        {"type": "BikeControl", "enabled": False},
+        {"type": "MapMarker", "color": GREEN_MARK, "size": 11}],
+        children=[
+            obj("Frame", children=[
+                obj("Collider", (0, 1, 0), layer=BIKE_LAYER, components=[
+                    {"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 3.4]}]),
+                obj("Components", active=False), obj("Sounds", active=False)]),
+            model("Model", "motorbike"),
+            obj("Rider", (0, 0.9, -0.15), components=[{"type": "BikeRiderAnimation", "player": f"Bikes/{name}/Rider"}])])
+
+
+# Walking ------------------------------------------------------------------------------------------
+
+def walker(name, person, pos, yaw, active=True, look_at=None, parent=""):
+    full = f"{parent}/{name}" if parent else name
+    animator = {"type": "Animator", "controller": "TownWalker" if person == "officer" else f"TownWalker_{person}"}
+    iks = {"type": "GenericIks", "animator": f"{full}/Model", "doNow": look_at is not None}
+    if look_at:
+        iks["HEAD_IK"] = look_at
+    return obj(name, pos, [0, yaw, 0], tag="Player", active=active, components=[
+        {"type": "CharacterController", "center": [0, 0.9, 0], "height": 1.8, "radius": 0.35, "stepOffset": 0.35,
+         "slopeLimit": 50},
+        {"type": "Character_Controller", "animator_": f"{full}/Model", "smoothMove": 180, "canRun": True,
+         "flashSpeed": False},
+        {"type": "playerTriggers"},
+        iks,
+        {"type": "MapMarker", "color": pd.BADGE, "size": 12, "rotateWithObject": True}],
+        children=[{"prefab": person, "name": "Model", "components": [animator]}])
+
+
+def walker_controllers():
+    """Animator controllers of the walking people (idle, walk and run by speed; the rig's bones for the IK)."""
+    out = {}
+    bones = {"Hips": "root/rig/hips", "Spine": "root/rig/hips/spine", "Chest": "root/rig/hips/spine/chest",
+             "Neck": "root/rig/hips/spine/chest/neck", "Head": "root/rig/hips/spine/chest/neck/head",
+             "LeftUpperArm": "root/rig/hips/spine/chest/upperarm_l",
+             "LeftLowerArm": "root/rig/hips/spine/chest/upperarm_l/forearm_l",
+             "LeftHand": "root/rig/hips/spine/chest/upperarm_l/forearm_l/hand_l",
+             "RightUpperArm": "root/rig/hips/spine/chest/upperarm_r",
+             "RightLowerArm": "root/rig/hips/spine/chest/upperarm_r/forearm_r",
+             "RightHand": "root/rig/hips/spine/chest/upperarm_r/forearm_r/hand_r",
+             "LeftUpperLeg": "root/rig/hips/thigh_l", "LeftLowerLeg": "root/rig/hips/thigh_l/shin_l",
+             "LeftFoot": "root/rig/hips/thigh_l/shin_l/foot_l", "RightUpperLeg": "root/rig/hips/thigh_r",
+             "RightLowerLeg": "root/rig/hips/thigh_r/shin_r", "RightFoot": "root/rig/hips/thigh_r/shin_r/foot_r"}
+    for person in ["officer"] + PEOPLE:
+        name = "TownWalker" if person == "officer" else f"TownWalker_{person}"
+        out[name] = {
+            "parameters": {"Speed": {"type": "float", "default": 0}, "Lean": {"type": "float", "default": 0},
+                           "Steer": {"type": "float", "default": 0}, "Grounded": {"type": "bool", "default": True}},
+            "bones": bones,
+            "layers": [{"name": "Base Layer", "defaultState": "Idle", "states": {
+                "Idle": {"animation": f"{person}/idle", "transitions": [
+                    {"to": "Walk", "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.05}],
+                     "duration": 0.2}]},
+                "Walk": {"animation": f"{person}/walk", "transitions": [
+                    {"to": "Run", "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 1.2}],
+                     "duration": 0.2},
+                    {"to": "Idle", "conditions": [{"parameter": "Speed", "mode": "less", "threshold": 0.05}],
+                     "duration": 0.2}]},
+                "Run": {"animation": f"{person}/run", "transitions": [
+                    {"to": "Walk", "conditions": [{"parameter": "Speed", "mode": "less", "threshold": 1.2}],
+                     "duration": 0.25}]},
+                "dead": {"animation": f"{person}/fall"}}}]}
+    return out
+
+
+# Markers ------------------------------------------------------------------------------------------
+
+def marker(name, color, components, tag=None, radius=4, active=False):
+    o = obj(name, (0, -30, 0), tag=tag, active=active, components=components + [
+        {"type": "MapMarker", "color": color, "size": 14}], children=[
+        obj("Ring", (0, 0.05, 0), None, (radius * 2, 0.05, radius * 2), [mesh("Cylinder", color, False)]),
+        obj("Beam", (0, 3, 0), None, (0.6, 6, 0.6), [mesh("Cylinder", color, False)])])
+    if tag is None:
+        o.pop("tag")
+    return o
+
+
+# HUD ------------------------------------------------------------------------------------------------
+
+def find(node, name):
+    for c in node.get("children", []):
+        if c.get("name") == name:
+            return c
+    raise KeyError(name)
+
+
+def small_button(name, caption, pos, color, input_name, size=(130, 120), anchor=(1, 0)):
+    return obj(name, components=[rect(anchor, pivot=anchor, pos=pos, size=size), image(color + "C0"),
+                                 {"type": "OnScreenButton", "buttonName": input_name}],
+               children=[label("Label", caption, 24)])
+
+
+def town_hud(taxi):
+    canvas = pd.hud(pd.front_end_piece("focus.json"))
+    hud = find(canvas, "HUD")
+    keep = []
+    for c in hud["children"]:
+        n = c.get("name")
+        if n in ("Health", "DistanceBar", "BombBar", "PickUp", "Blood"):
+            continue
+        if n == "Help":
+            c["components"][1]["text"] = ("W/S: drive or walk   A/D: steer   Space: brake   Shift: run   "
+                                          "F: fly   C: view   Esc: pause")
+        if n == "Controls":
+            stick = [k for k in c["children"] if k["name"] == "Stick"]
+            walk = obj("Walk", active=taxi, components=[FILL], children=[
+                small_button("Run", "Run", (-40, 40), "#3C4656", "Fire2")])
+            drive = obj("Drive", active=not taxi, components=[FILL], children=[
+                small_button("Brake", "Brake", (-40, 40), "#B3362A", "Jump", (140, 140)),
+                small_button("Fly", "Fly", (-200, 40), pd.POLICE_BLUE, "fly")])
+            ride = obj("Bike", active=False, components=[FILL], children=[
+                small_button("Brake", "Brake", (-40, 40), "#B3362A", "Jump", (140, 140))])
+            c["children"] = stick + [walk, drive, ride]
+        keep.append(c)
+    keep.append(bar("Fuel", rect((0, 1), pivot=(0, 1), pos=(250, -14), size=(220, 40)), "#331A1A", "#F28C28",
+                    [label("Caption", "FUEL", 20, "#FFFFFF")]))
+    keep.append(bar("FlyBar", rect((0, 1), pivot=(0, 1), pos=(250, -60), size=(220, 30)), "#1A2433", "#7FD8F0",
+                    [label("Caption", "WINGS", 18, "#FFFFFF")]))
+    hold = bar("Hold", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 170), size=(380, 44)), "#1A2433", GREEN_MARK,
+               [label("Caption", "Hold still at the stop...", 22, "#FFFFFF",
+                      r=rect((0.5, 1), pivot=(0.5, 0), pos=(0, 4), size=(380, 30)))])
+    hold["active"] = False
+    keep.append(hold)
+    keep.append(obj("Switch", active=False, components=[rect((0.5, 0.5), pos=(0, 120), size=(640, 70)),
+                                                        image("#0F2A57D0")],
+                    children=[label("Label", "Swapping vehicles: loading up...", 30)]))
+    if taxi:
+        keep.append(obj("Passengers", components=[rect((0, 1), pivot=(0, 1), pos=(250, -100), size=(220, 44)),
+                                                  image("#0F2A57C8")],
+                        children=[label("Count", "0/0", 26, "#FFFFFF", "MiddleRight",
+                                        r=rect((0, 0), (1, 1), (0.5, 0.5), (-12, 0), (-24, 0))),
+                                  label("Caption", "Fares", 22, YELLOW, "MiddleLeft",
+                                        r=rect((0, 0), (1, 1), (0.5, 0.5), (12, 0), (-24, 0)))]))
+    else:
+        keep.append(button("Ride", "Ride  [R]", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(260, 76)),
+                           GREEN_MARK, "rideFunc", 28, "Lock", "thisGameVehicleLock"))
+        keep[-1]["active"] = False
+        buy = button("Buy", "", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(260, 76)), "#B8860B",
+                     "buyButtonFunc", 28, "Shop", "shop_script")
+        buy["active"] = False
+        keep.append(buy)
+        keep.append(label("BuyPrice", "Buy this motorbike", 24, YELLOW,
+                          r=rect((0.5, 0), pivot=(0.5, 0), pos=(0, 322), size=(420, 34))))
+        keep[-1]["active"] = False
+    hud["children"] = keep
+    ui = canvas["components"][2]
+    ui["gpHealthShow"] = None
+    ui["healthBar"] = None
+    ui["BloodScreen"] = None
+    ui["thisGameControls"] = {}
+    ui["controls_UI"] = ["Canvas/HUD/Controls/Walk", "Canvas/HUD/Controls/Drive", "Canvas/HUD/Controls/Bike"]
+    panels = find(canvas, "Panels")
+    win = find(panels, "1 Win")
+    win["children"][0]["children"][0]["components"][1]["text"] = "Shift Complete!" if taxi else "Delivered!"
+    win["children"][0]["children"][1]["components"][1]["text"] = (
+        "Every fare home safe. Tips are on the counter." if taxi else "Right on time. Your pay is on the counter.")
+    ow = find(panels, "10 OpenWorld")
+    ow["components"][1]["color"] = "#00000000"
+    ow["children"][0]["components"][0] = rect((0.5, 1), pivot=(0.5, 1), pos=(0, -120), size=(620, 90))
+    ow["children"][0]["children"][0]["components"][1]["text"] = "Halfway! Now the van: blue marker."
+    ow["children"][0]["children"][0]["components"][1]["fontSize"] = 32
+    ow["children"][0]["children"][0]["components"][0] = FILL
+    obj_panel = find(canvas, "ObjectivePanel")
+    obj_panel["children"][0]["children"][0]["components"][1]["text"] = "Your shift" if taxi else "The job"
+    if not taxi:
+        # The bike purchase confirmation and the not-enough-cash panel of the shop.
+        canvas["children"].append(pd.panel("BuyPanel", pd.NAVY, [
+            label("Message", "", 30, r=rect(pos=(0, 80), size=(660, 120))),
+            button("Yes", "Buy", rect(pos=(-150, -100), size=(220, 70)), GREEN_MARK, "buyButtonYes", 28, "Shop",
+                   "shop_script"),
+            button("No", "Not now", rect(pos=(150, -100), size=(220, 70)), "#3C4656", "buyButtonNo", 28, "Shop",
+                   "shop_script")], size=(720, 380)))
+        canvas["children"].append(pd.panel("NotEnoughCash", "#B3362A", [
+            label("Message", "Not enough cash! Deliver a few parcels first.", 30, r=rect(pos=(0, 60), size=(660, 120))),
+            button("OK", "OK", rect(pos=(0, -100), size=(220, 70)), "#3C4656", "buyButtonNo", 28, "Shop",
+                   "shop_script")], size=(720, 360)))
+    return canvas
+
+
+# Scenes --------------------------------------------------------------------------------------------
+
+def common(camera_rigs, minimap_height=90):
+    return [
+        obj("Sun", rotation=[50, -35, 0], components=[
+            {"type": "Light", "color": "#FFF1D6", "intensity": 1.05, "shadows": True, "shadowStrength": 0.6}]),
+        obj("Look", components=[{"type": "RenderSettings", "ambientLight": "#7F8FA6", "skyColor": "#6FA8DC",
+                                 "horizonColor": "#CFE3F2", "fog": True, "fogColor": "#CFE3F2",
+                                 "fogStartDistance": 80, "fogEndDistance": 230}]),
+    ]
+
+
+def car_rigs():
+    return [
+        obj("KitRig", components=[{"type": "CarCameraRig", "distance": 7, "height": 2.5}]),
+        obj("DriveRig", (0, 4, -10), components=[
+            {"type": "VehicleCamera", "target": "Car", "distance": 7.5, "height": 1.5, "AngleX": 14, "smooth": 0.3,
+             "cameraSwitchView": [None, None], "lineOfSightMask": [0]}]),
+    ]
+
+
+def tail(rigs, gc, taxi):
+    camera = obj("Main Camera", (0, 10, -20), tag="MainCamera", components=[
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 420,
+         "backgroundColor": "#6FA8DC"},
+        {"type": "AudioListener"},
+        {"type": "cameraRigBlend", "rigs": rigs, "blendSeconds": 0.9}])
+    return [
+        gc,
+        obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}]),
+        pd.sound_manager(),
+        obj("Minimap", components=[{"type": "Minimap", "target": "Main Camera", "height": 90, "orthographicSize": 55,
+                                    "rotateWithTarget": False, "frame": "Canvas/HUD/Map Frame/Map",
+                                    "backgroundColor": "#3A3D44"}]),
+        pd.front_end_piece("navigation.json"),
+        town_hud(taxi),
+        camera,
+    ]
+
+
+def game_controller(levels, player):
+    return obj("GameController", components=[{
+        "type": "gameController",
+        "LD": [{"lData": [{"time": l["time"], "description": l["description"]} for l in levels]}],
+        "ui_controller": "Canvas", "MODE_LEVELS": 1, "currentPlayer": player, "bgSound": "GameController/Music",
+        "soundsList": ["LevelFailed", "LevelPassed"], "buttonSound": "GameController/ButtonSound",
+        "useLevelStartPositions": False, "textFail": "Time is up!", "rateUsPanel": "Canvas/RatePanel"}], children=[
+        obj("Music", components=[{"type": "AudioSource", "clip": "MenuTheme", "playOnAwake": False,
+                                  "loop": True, "volume": 0.35, "output": "MainMixer/Music"}]),
+        obj("ButtonSound", components=[{"type": "AudioSource", "clip": "Click", "playOnAwake": False,
+                                        "output": "MainMixer/UI"}])])
+
+
+# Open world: deliveries. Start pose of the patrol car, the depot (first point), the drop (second point).
+DELIVERIES = [
+    {"start": ((-25 + LANE, 0.6, -60), 0), "a": ((-50 + 0, 0, -25 - LANE), 90), "b": ((25 + LANE, 0, 50), 180),
+     "time": 120,
+     "description": "Parcel run! Drive the patrol car to the depot (yellow marker), swap into the van there and "
+                    "take the parcels to the market (blue marker). W/S drive, A/D steer. Watch your fuel!"},
+    {"start": ((75 + LANE, 0.6, -60), 0), "a": ((-75 + LANE, 0, 50), 0), "b": ((50, 0, -75 + LANE), 270),
+     "time": 150,
+     "description": "A long one: cross town to the north-west depot, then deliver to the south side. Low on "
+                    "fuel? Drive through a fuel station (orange signs)."},
+    {"start": ((95, 0.6, STRIP_Z + 3), 90), "a": ((165, 0, STRIP_Z), 90), "b": ((-50, 0, 75 - LANE), 270),
+     "time": 150,
+     "description": "Airmail! Race down the take-off strip and press F (or Fly) to spread the wings. Land at the "
+                    "far end of the strip, then take the van to the north-west corner."},
+]
+ON_FOOT = {"start": ((52, pd.CURB + 0.1, -19.5 + 0.0), 270), "time": 0,
+           "description": "Your van is in the garage. Walk to the bike stand on the corner (green markers). The "
+                          "blue motorbike is yours: press Ride. The red one is for sale. Ride it onto the street!"}
+
+
+def open_world_scene():
+    levels = DELIVERIES + [ON_FOOT]
+    starts, points_a, points_b, things = [], [], [], []
+    for n, d in enumerate(DELIVERIES, 1):
+        (p, yaw) = d["start"]
+        starts.append(obj(f"Start{n}", p, [0, yaw, 0]))
+        points_a.append(obj(f"A{n}", d["a"][0], [0, d["a"][1], 0]))
+        points_b.append(obj(f"B{n}", d["b"][0], [0, d["b"][1], 0]))
+        things.append(obj(f"Level{n}", active=False))
+    # Level 4: the car waits in the garage, the walker and the bikes run the level.
+    starts.append(obj("Start4", (57, 0.6, -40), [0, 0, 0]))
+    points_a.append(obj("A4", (57, 0, -40)))
+    points_b.append(obj("B4", (57, 0, -40)))
+    (wp, wyaw) = ON_FOOT["start"]
+    things.append(obj("Level4", active=False, children=[
+        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4"),
+        obj("WalkRig", (wp[0], 4, wp[2] - 6), [22, 0, 0], components=[
+            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": 6, "height": 3.2,
+             "heightDamping": 4}]),
+        box("StandSign", (56, 1.2, -13.6), (3, 1.2, 0.1), GREEN_MARK, solid=False)]))
+    switch = obj("Switch", components=[{
+        "type": "vehicleSwitchGame", "vehicles_": ["Car", "Van"], "cutscene_go": "Canvas/HUD/Switch",
+        "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
+        "TransformsLevelThings": "Level/Things", "checkCyl1": "Depot", "checkCyl2": "Drop", "switchSeconds": 3,
+        "onFootLevels": [4]}])
+    depot = marker("Depot", YELLOW, [
+        {"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8], "center": [0, 1.5, 0]},
+        {"type": "anyTrigger", "trigFunction": [{"target": "Switch", "component": "vehicleSwitchGame",
+                                                 "method": "stoppedAtLocation"}]}])
+    drop = marker("Drop", BLUE_MARK, [{"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8],
+                                       "center": [0, 1.5, 0]}], tag="trigger2")
+    bikes = obj("Bikes", children=[bike("Bike0", (50, pd.CURB + 0.05, -16), 90),
+                                   bike("Bike1", (54, pd.CURB + 0.05, -16), 90)])
+    bikes["children"][1]["children"][1] = model("Model", "motorbike")
+    rider = obj("Rider", active=False, children=[{"prefab": "officer", "name": "Model", "components": [
+        {"type": "Animator", "controller": "TownWalker"}]}])
+    lock = obj("Lock", components=[
+        {"type": "thisGameVehicleLock", "rideButton": "Canvas/HUD/Ride", "buyButton": "Canvas/HUD/Buy",
+         "buyPrice": "Canvas/HUD/BuyPrice", "mainBikes": "Bikes", "playerHuman": "Level/Things/Level4/Walker",
+         "playerCamera": "Level/Things/Level4/WalkRig", "shopScript": "Shop", "offsetFall": -5, "lMask": [0]},
+        {"type": "controller_kit_bike", "folderBikes": "Bikes", "sitPlayer": "Rider", "bikeKitCamera": "BikeRig",
+         "bikeKitCanvas": "Canvas/HUD/Controls/Bike"}])
+    shop = obj("Shop", components=[{
+        "type": "shop_script", "listWeapons": "Shop/Items", "pricesWeapons": [0, 300], "itemsTypes": 3,
+        "buyButton": "Canvas/HUD/Buy", "buyMSG": "Canvas/BuyPanel/Frame/Message", "buyPanel": "Canvas/BuyPanel",
+        "panelPurchaseAfter": "Canvas/NotEnoughCash", "myCash": "Canvas/HUD/Cash"}],
+        children=[obj("Items", children=[obj("Bike0"), obj("Bike1")])])
+    fuel = obj("Fuel", components=[{"type": "fuelHandling", "fuelBar": "Canvas/HUD/Fuel/Back/Fill",
+                                    "rateToDecrease": 1}])
+    kit = obj("CarKit", components=[{"type": "CarKitSettings"},
+                                    {"type": "controller_kit_car", "zCont": True, "kitCam1": "KitRig",
+                                     "kitCam": "KitRig", "vehicleCamera": "DriveRig", "vehicle": "Car",
+                                     "startFromCar": True}])
+    bike_rig = obj("BikeRig", (50, 3, -24), active=False, components=[
+        {"type": "CarCameraRig", "distance": 5, "height": 2, "lookAtHeight": 1}])
+    objects = common(None) + [
+        town(),
+        fuel_station("FuelWest", -52, 58, 0),
+        fuel_station("FuelEast", 58, -52, 0),
+        *traffic(5),
+        pedestrians(16),
+        winged_car("Car", DELIVERIES[0]["start"][0], DELIVERIES[0]["start"][1]),
+        kit_car("Van", "van", (0, -40, 0), 0, active=False, speed=85),
+        bikes, rider,
+        obj("Level", children=[obj("Starts", children=starts), obj("PointsA", children=points_a),
+                               obj("PointsB", children=points_b), obj("Things", children=things)]),
+        depot, drop, switch, fuel, kit, lock, shop,
+        *car_rigs(), bike_rig,
+        obj("CutsceneCam", active=False),
+    ]
+    objects += tail(["CutsceneCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"],
+                    game_controller(levels, "Car"), False)
+    return {"name": "open-world", "objects": objects}
+
+
+# Taxi: three shifts. Fares are pick-up and drop-off points in pairs.
+RANK = (-50, pd.CURB, -22.5)          # the taxi office on the north side of block 00
+TAXI_LEVELS = [
+    {"time": 150, "fares": [((-25 + LANE, 0, 40), 0), ((50, 0, 25 + LANE), 90)], "cutscene": [1], "sub": {},
+     "start_cut": False, "driver": 0, "cab": 0,
+     "description": "First shift! Walk to your cab (green marker), drive to the fare waiting at the yellow "
+                    "stop and hold still there, then take them to the drop-off. Walk back to the office."},
+    {"time": 200, "fares": [((75 - LANE, 0, 0), 180), ((-25 - LANE, 0, -50), 180), ((0, 0, 75 - LANE), 270),
+                            ((-75 + LANE, 0, 60), 0)], "cutscene": [1, 3], "sub": {},
+     "start_cut": False, "driver": 0, "cab": 1,
+     "description": "Two fares today. Pick each one up at the yellow stop, hold still for them to get in, and "
+                    "drop them off. Mind the traffic: a dented cab earns no tips."},
+    {"time": 260, "fares": [((25 + LANE, 0, -60), 0), ((-50, 0, 75 - LANE), 270), ((-75 + LANE, 0, -10), 0),
+                            ((60, 0, 25 - LANE), 90), ((25 - LANE, 0, 10), 180), ((-40, 0, -25 - LANE), 270)],
+     "cutscene": [1, 5], "sub": {1: [((-25 + LANE, 0, 0), 0), ((-40, 0, 25 + LANE), 270)]},
+     "start_cut": True, "driver": 1, "cab": 0,
+     "description": "Night shift for Sam: three fares. The second one wants the scenic route: follow the "
+                    "stops through the park streets before the drop-off."},
+]
+
+
+def taxi_scene():
+    levels_objs, cut_entries = [], []
+    for n, lv in enumerate(TAXI_LEVELS, 1):
+        dest = []
+        for k, (p, yaw) in enumerate(lv["fares"]):
+            subs = [obj(f"Via{m}", sp, [0, syaw, 0]) for m, (sp, syaw) in enumerate(lv["sub"].get(k, []))]
+            dest.append(obj(f"Stop{k}", p, [0, yaw, 0], children=subs))
+        passengers = []
+        for k in range(0, len(lv["fares"]), 2):
+            (p, yaw) = lv["fares"][k]
+            person = PEOPLE[(n + k) % len(PEOPLE)]
+            # The fare waits on the pavement beside the stop.
+            px = p[0] + (3.4 if abs(p[0] - round(p[0] / 50) * 50) < 1e-6 else 0)
+            passengers.append(obj(f"Fare{k // 2}", (p[0] + 4.2, pd.CURB, p[2]), [0, 270, 0], active=k == 0,
+                                  children=[model("Model", person, set={"Animation": {
+                                      "clip": f"{person}/idle", "playAutomatically": True}})]))
+            del px
+        legs = [{"plyState": "player", "playerIndex": lv["driver"], "tType": "trigger", "ogetCarTrigger": True,
+                 "oCarTriggerNumber": lv["cab"]}]
+        for k in range(len(lv["fares"])):
+            legs.append({"plyState": "car", "playerIndex": lv["cab"], "tType": "trigger",
+                         "trigger_go": f"Taxi/Level{n}/Stops/Stop{k}", "cutscenePlay": k in lv["cutscene"],
+                         "disablePreviousPlayer": k == 0})
+        legs.append({"plyState": "player", "playerIndex": lv["driver"], "tType": "trigger",
+                     "trigger_go": f"Taxi/Level{n}/Extras/Office"})
+        starts = [{"index": lv["driver"], "state": "player", "pos": f"Taxi/Level{n}/Extras/DriverStart"},
+                  {"index": lv["cab"], "state": "car", "pos": f"Taxi/Level{n}/Extras/CabStart", "activeInStart": True},
+                  {"index": 1 - lv["cab"], "state": "car", "pos": f"Taxi/Level{n}/Extras/OtherCab",
+                   "activeInStart": True},
+                  {"index": 1 - lv["driver"], "state": "player", "pos": f"Taxi/Level{n}/Extras/Away"}]
+        extras = obj("Extras", children=[
+            obj("DriverStart", (RANK[0] - 4, RANK[1] - 1 + 0.05, RANK[2] - 2), [0, 180, 0]),
+            obj("CabStart", (-25 + LANE, -1.4, -40), [0, 0, 0]),
+            obj("OtherCab", (-25 + LANE, -1.4, -48), [0, 0, 0]),
+            obj("Away", (0, -40, 0)),
+            obj("Office", (RANK[0] - 8, RANK[1], RANK[2] - 1.5))])
+        levels_objs.append(obj(f"Level{n}", active=False, components=[{
+            "type": "levelTransFlyTaxi", "cutsceneInStart": lv["start_cut"], "use_subPoints": bool(lv["sub"]),
+            "transitions": legs, "startPositions": starts}],
+            children=[obj("Stops", children=dest), extras, obj("Passengers", children=passengers)]))
+        # Cutscenes of the level: the opening look over the town, then one per marked drop-off.
+        shots = []
+        if lv["start_cut"]:
+            shots.append(obj("Opening", active=False, children=[obj("Pose", (-20, 45, -95), [28, 20, 0])]))
+        for k in lv["cutscene"]:
+            (p, yaw) = lv["fares"][k]
+            shots.append(obj(f"DropOff{k}", active=False, children=[obj("Pose", (p[0] - 9, 5, p[2] - 9), [18, 45, 0])]))
+        cut_entries.append(obj(f"Level{n}", children=shots))
+    walk_marker = marker("WalkMarker", GREEN_MARK, [
+        {"type": "BoxCollider", "isTrigger": True, "size": [2.4, 2.5, 2.4], "center": [0, 1.2, 0]},
+        {"type": "anyTrigger", "trigFunction": [{"target": "Taxi", "component": "taxi_game_flow",
+                                                 "method": "triggered"}]}], radius=1.2)
+    drive_marker = marker("DriveMarker", YELLOW, [
+        {"type": "BoxCollider", "isTrigger": True, "size": [6, 3, 7], "center": [0, 1.5, 0]}], tag="trigger")
+    flow = {"type": "taxi_game_flow", "human_camera": "WalkRig", "triggerPlayer": "WalkMarker",
+            "triggerVehicle": "DriveMarker", "cams_": ["WalkRig", "DriveRig"],
+            "patientCountText": "Canvas/HUD/Passengers/Count", "players_": "Walkers", "vehicles_": "Cabs"}
+    office = obj("TaxiOffice", (RANK[0], 0, RANK[2]), children=[
+        box("Sign", (-8, 3.6, -0.3), (5, 1, 0.2), YELLOW, solid=False),
+        box("SignText", (-8, 3.6, -0.42), (4.2, 0.4, 0.05), "#111111", solid=False),
+        box("Bay", (25 + LANE - 50 + 0.01, 0.015, -18), (2.8, 0.02, 14), pd.PAINT, solid=False)])
+    kit = obj("CarKit", components=[{"type": "CarKitSettings"},
+                                    {"type": "controller_kit_car", "zCont": True, "kitCam1": "KitRig",
+                                     "kitCam": "KitRig", "vehicleCamera": "DriveRig", "vehicle": "Cabs/Taxi0"}])
+    rigs = car_rigs()
+    rigs[1]["active"] = False
+    rigs[1]["components"][0]["target"] = "Cabs/Taxi0"
+    objects = common(None) + [
+        town(),
+        fuel_station("FuelWest", -52, 58, 0),
+        fuel_station("FuelEast", 58, -52, 0),
+        *traffic(4),
+        pedestrians(12),
+        office,
+        obj("Walkers", children=[walker("Walker0", "officer", (0, -30, 0), 0, look_at="WalkMarker", parent="Walkers"),
+                                 walker("Walker1", "citizen_d", (0, -30, 0), 0, look_at="WalkMarker", parent="Walkers")]),
+        obj("Cabs", children=[kit_car("Taxi0", "taxi", (0, -30, 0), 0), kit_car("Taxi1", "taxi", (0, -35, 0), 0)]),
+        obj("Taxi", components=[flow], children=levels_objs),
+        walk_marker, drive_marker, kit,
+        obj("Fuel", components=[{"type": "fuelHandling", "fuelBar": "Canvas/HUD/Fuel/Back/Fill",
+                                 "rateToDecrease": 0.6}]),
+        *rigs,
+        obj("WalkRig", (0, 4, -6), [22, 0, 0], components=[
+            {"type": "smoothFollowPosition", "distance": 6, "height": 3.2, "heightDamping": 4}]),
+        obj("CutsceneCam", active=False),
+        obj("Cutscenes", components=[{"type": "cutsceneController", "cam": "CutsceneCam", "levelsObjects": "Cutscenes/Levels"}],
+            children=[obj("Levels", children=cut_entries)]),
+    ]
+    objects += tail(["CutsceneCam", "WalkRig", "DriveRig"], game_controller(TAXI_LEVELS, "Walkers/Walker0"), True)
+    return {"name": "taxi", "objects": objects}
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    meshes = {}
+    scenes = {"30-open-world.json": open_world_scene(), "31-taxi.json": taxi_scene()}
+    for fname, data in scenes.items():
+        # The town's static boxes become a few batched meshes, the same for both scenes.
+        district = next(o for o in data["objects"] if o["name"] == "Town")
+        for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(district, "Harbour").items():
+            meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
+            district.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))
+        out = os.path.join(root, "data", "scenes", fname)
+        with open(out, "w") as f:
+            json.dump(data, f, indent=1)
+            f.write("\n")
+        print(out)
+    mesh_dir = os.path.join(root, "data", "meshes")
+    for old in os.listdir(mesh_dir):
+        if old.startswith("Harbour") and old.endswith(".json"):
+            os.remove(os.path.join(mesh_dir, old))
+    for name, m in meshes.items():
+        with open(os.path.join(mesh_dir, name + ".json"), "w") as f:
+            json.dump(m, f, separators=(",", ":"))
+            f.write("\n")
+    anim_dir = os.path.join(root, "data", "anim")
+    for name, c in walker_controllers().items():
+        with open(os.path.join(anim_dir, name + ".json"), "w") as f:
+            json.dump(c, f)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
