@@ -94,11 +94,21 @@ void TankRunPilot::drive(PilotContext& context) {
     } else if (at.x > targetLane_ + 0.25f) {
         in.hold("left");
     }
-    // A marked vehicle straight ahead pays when shot.
+    // A marked vehicle straight ahead pays when shot; any car is shot when no lane is clear of one.
+    bool boxedIn = true;
+    for (const LaneView& lane : lanes) {
+        boxedIn = boxedIn && lane.clear < Danger;
+    }
     const bool ready = mode->c_ui && !mode->c_ui->cannotFire && mode->totalBullets > 0;
-    if (ready && lanes[mine].markedFirst && lanes[mine].clear > 8 && lanes[mine].clear < ShootWithin &&
-        std::abs(at.x - lanesX[mine]) < 0.6f && (static_cast<long>(context.seconds() * 10) % 2 == 0)) {
+    const float range = lanes[mine].markedFirst ? ShootWithin : Danger;
+    if (ready && (lanes[mine].markedFirst || boxedIn) && lanes[mine].clear > 8 && lanes[mine].clear < range &&
+        std::abs(at.x - lanesX[mine]) < 0.8f && (static_cast<long>(context.seconds() * 10) % 2 == 0)) {
         in.hold("Fire1");
+        if (context.tracing()) {
+            engine::Log::info("autoplay: tank fires at the {} {:.0f} m ahead", lanes[mine].markedFirst ? "marked vehicle"
+                                                                                                   : "car",
+                              lanes[mine].clear);
+        }
     }
     if (context.tracing() && context.seconds() - lastTrace_ > 0.5) {
         lastTrace_ = context.seconds();

@@ -25,8 +25,8 @@ LEVELS = [
     {"seconds": 220, "stops": 5,
      "description": "Now the truck fills up: after every bin, take the load to the depot on Harbour Road, "
                     "west of the crossing. Each drop-off gives you extra time. Deliver 5 loads."},
-    {"seconds": 300, "stops": 7,
-     "description": "The long shift: 7 bins, each one taken to the depot, right across town. Plan your "
+    {"seconds": 300, "stops": 6,
+     "description": "The long shift: 6 bins, each one taken to the depot, right across town. Plan your "
                     "route and keep the truck moving!"},
 ]
 
