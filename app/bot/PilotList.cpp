@@ -1,6 +1,9 @@
 #include "app/bot/PilotList.h"
 
 #include "app/bot/AdOverlayPilot.h"
+#include "app/bot/BinRoutePilot.h"
+#include "app/bot/FireBrigadePilot.h"
+#include "app/bot/TankRunPilot.h"
 #include "app/bot/FrontEndPilot.h"
 #include "app/bot/PoliceDogPilot.h"
 #include "app/bot/ScrapyardPilot.h"
@@ -20,6 +23,9 @@ std::vector<std::unique_ptr<Pilot>> registeredPilots() {
     pilots.push_back(std::make_unique<ScrapyardPilot>());
     pilots.push_back(std::make_unique<BikeChasePilot>());
     pilots.push_back(std::make_unique<CheckpointRidePilot>());
+    pilots.push_back(std::make_unique<FireBrigadePilot>());
+    pilots.push_back(std::make_unique<TankRunPilot>());
+    pilots.push_back(std::make_unique<BinRoutePilot>());
     return pilots;
 }
 
