@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/SdkRuntime.h"
 #include "game/frontend/PlayerSettings.h"
+#include "game/frontend/padNotice.h"
 
 #include <SDL.h>
 
@@ -260,6 +261,9 @@ int App::run(const Options& options) {
             bot::AutoplayPlan{options.autoplayMode.value_or(1), options.autoplayLevel, options.autoplayLastLevel,
                               options.autoplayIdle});
     }
+
+    // "Controller connected" / "disconnected" over every scene.
+    game::padNotice::create();
 
     stopSignal = 0;
     const auto previousInt = std::signal(SIGINT, onStopSignal);

@@ -72,6 +72,26 @@ TEST(Autoplay, ABotThatStandsStillFailsOnTheCountdown) {
     EXPECT_EQ(PlayerData(data).getInt("OPENLEVELS"), 1);
 }
 
+// The bot plays only through input: its run, recorded, replays to the same pass without the bot.
+TEST(Autoplay, TheBotsRecordedInputAloneReplaysToThePass) {
+    const auto dir = freshDir("autoplay-replay");
+    const auto recording = dir / "bot.jsonl";
+    const Outcome played =
+        autoplay("autoplay-replay-bot", {"--level", "3", "--record", recording.string()}, dir / "bot-player");
+    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_TRUE(played.has("level 3: passed")) << played.output;
+
+    const Outcome replayed =
+        run(K9_PROGRAM,
+            {"--headless", "--replay", recording.string(), "--data-dir", (dir / "replay-player").string()},
+            dir / "replay.log", Limit);
+    ASSERT_FALSE(replayed.timedOut) << replayed.output;
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_FALSE(replayed.has("autoplay: ")) << replayed.output;
+    EXPECT_TRUE(replayed.has("level 3: passed")) << replayed.output;
+    EXPECT_GE(PlayerData(dir / "replay-player").getInt("OPENLEVELS"), 4);
+}
+
 TEST(Autoplay, AModeTheBuildLacksEndsTheRunWithAReason) {
     const auto data = freshDir("autoplay-nomode-data");
     const Outcome run = autoplay("autoplay-nomode", {"--mode", "77"}, data);
