@@ -13,9 +13,10 @@ using namespace systemtest;
 
 namespace {
 
-// Unpaced, a level takes seconds; the limit only catches a bot that went round in circles (it stays
-// below the test's own time limit, so the run's output is kept for a look).
-constexpr auto Limit = std::chrono::seconds(140);
+// Unpaced, a level takes seconds in an optimised build and a few minutes in a debug build on a loaded
+// machine (the busiest levels' crowds); the limit only catches a bot that went round in circles (it
+// stays below the test's own time limit, so the run's output is kept for a look).
+constexpr auto Limit = std::chrono::seconds(280);
 
 Outcome autoplay(const std::string& name, std::vector<std::string> args, const std::filesystem::path& data) {
     const auto dir = freshDir(name);
