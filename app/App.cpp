@@ -101,16 +101,6 @@ std::string checkScreenshotFile(const std::filesystem::path& file) {
     return {};
 }
 
-// The game's target rate, lowered to the player's cap where the loop waits in real time (a simulated
-// run keeps its fixed steps, so runs repeat whatever the player chose).
-int pacedTarget(int gameTarget, const game::PlayerSettings& player, FrameClock::Mode mode) {
-    const int cap = player.values().frameRateCap;
-    if (mode == FrameClock::Mode::Simulated || cap <= 0) {
-        return gameTarget;
-    }
-    return gameTarget > 0 ? std::min(gameTarget, cap) : cap;
-}
-
 } // namespace
 
 int App::main(int argc, const char* const* argv) {
@@ -327,7 +317,8 @@ int App::run(const Options& options) {
                 frameClock.setDisplay(render->window().refreshRate(), windowVsync);
             }
         }
-        frameClock.endFrame(pacedTarget(engine.clock().targetFrameRate(), playerSettings, clockMode));
+        frameClock.endFrame(FrameClock::cappedTarget(clockMode, engine.clock().targetFrameRate(),
+                                                       playerSettings.values().frameRateCap));
     }
     const double wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
 
