@@ -173,7 +173,7 @@ def loop(x0, z0, x1, z1, inset=3):
     return pts
 
 
-def traffic(per_path=5):
+def traffic(per_path=5, total=None):
     paths, cars, n = [], [], 0
     for i in range(3):
         for j in range(3):
@@ -183,6 +183,8 @@ def traffic(per_path=5):
             paths.append(obj(f"Ring{i}{j}", components=[{"type": "WaypointPath", "closed": True}],
                              children=[obj(f"W{k}", (x, 0, z)) for k, (x, z) in enumerate(pts)]))
             for _ in range(per_path):
+                if total is not None and n >= total:
+                    break
                 m = TRAFFIC_MODELS[n % len(TRAFFIC_MODELS)]
                 length = 7.5 if m == "refuse_truck" else 4.4
                 cars.append(obj(f"Traffic{n}", (0, 0, -200 - n * 8), layer=TRAFFIC_LAYER, components=[
@@ -453,7 +455,7 @@ def common(camera_rigs, minimap_height=90):
             {"type": "Light", "color": "#FFF1D6", "intensity": 1.05, "shadows": True, "shadowStrength": 0.6}]),
         obj("Look", components=[{"type": "RenderSettings", "ambientLight": "#7F8FA6", "skyColor": "#6FA8DC",
                                  "horizonColor": "#CFE3F2", "fog": True, "fogColor": "#CFE3F2",
-                                 "fogStartDistance": 80, "fogEndDistance": 230}]),
+                                 "fogStartDistance": 55, "fogEndDistance": 150}]),
     ]
 
 
@@ -468,7 +470,7 @@ def car_rigs():
 
 def tail(rigs, gc, taxi):
     camera = obj("Main Camera", (0, 10, -20), tag="MainCamera", components=[
-        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 420,
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 155,
          "backgroundColor": "#6FA8DC"},
         {"type": "AudioListener"},
         {"type": "cameraRigBlend", "rigs": rigs, "blendSeconds": 0.9}])
@@ -577,8 +579,8 @@ def open_world_scene():
         town(),
         fuel_station("FuelWest", -52, 58, 0),
         fuel_station("FuelEast", 58, -52, 0),
-        *traffic(5),
-        pedestrians(16),
+        *traffic(7, 60),
+        pedestrians(50),
         winged_car("Car", DELIVERIES[0]["start"][0], DELIVERIES[0]["start"][1]),
         kit_car("Van", "van", (0, -40, 0), 0, active=False, speed=85),
         bikes, rider,
