@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/sdk/SdkRuntime.h"
 #include "game/frontend/PlayerSettings.h"
+#include "game/frontend/padNotice.h"
 
 #include <SDL.h>
 
@@ -98,16 +99,6 @@ std::string checkScreenshotFile(const std::filesystem::path& file) {
     std::fclose(out);
     std::filesystem::remove(probe, ec);
     return {};
-}
-
-// The game's target rate, lowered to the player's cap where the loop waits in real time (a simulated
-// run keeps its fixed steps, so runs repeat whatever the player chose).
-int pacedTarget(int gameTarget, const game::PlayerSettings& player, FrameClock::Mode mode) {
-    const int cap = player.values().frameRateCap;
-    if (mode == FrameClock::Mode::Simulated || cap <= 0) {
-        return gameTarget;
-    }
-    return gameTarget > 0 ? std::min(gameTarget, cap) : cap;
 }
 
 } // namespace
@@ -261,6 +252,9 @@ int App::run(const Options& options) {
                               options.autoplayIdle});
     }
 
+    // "Controller connected" / "disconnected" over every scene.
+    game::padNotice::create();
+
     stopSignal = 0;
     const auto previousInt = std::signal(SIGINT, onStopSignal);
     const auto previousTerm = std::signal(SIGTERM, onStopSignal);
@@ -323,7 +317,8 @@ int App::run(const Options& options) {
                 frameClock.setDisplay(render->window().refreshRate(), windowVsync);
             }
         }
-        frameClock.endFrame(pacedTarget(engine.clock().targetFrameRate(), playerSettings, clockMode));
+        frameClock.endFrame(FrameClock::cappedTarget(clockMode, engine.clock().targetFrameRate(),
+                                                       playerSettings.values().frameRateCap));
     }
     const double wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
 

@@ -1,5 +1,7 @@
 #include "app/FrameClock.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -54,6 +56,13 @@ double FrameClock::pacedRate(Mode mode, int targetFrameRate, int refreshHz, bool
     }
     }
     return 0;
+}
+
+int FrameClock::cappedTarget(Mode mode, int gameTarget, int playerCap) {
+    if (mode == Mode::Simulated || playerCap <= 0) {
+        return gameTarget;
+    }
+    return gameTarget > 0 ? std::min(gameTarget, playerCap) : playerCap;
 }
 
 double FrameClock::beginFrame(int targetFrameRate) {

@@ -37,6 +37,9 @@ public:
     static double pacedRate(Mode mode, int targetFrameRate, int refreshHz, bool vsyncPaces);
     // The simulated frame length.
     static double simulatedStep(int targetFrameRate);
+    // The game's target lowered to the player's cap (0: none) where the loop waits in real time; a
+    // simulated run keeps its fixed steps, so runs repeat whatever the player chose.
+    static int cappedTarget(Mode mode, int gameTarget, int playerCap);
 
     bool vsyncPaces() const { return vsync_; }
     int refreshRate() const { return refreshHz_; }

@@ -1,6 +1,9 @@
 #include "app/bot/PilotList.h"
 
 #include "app/bot/AdOverlayPilot.h"
+#include "app/bot/BinRoutePilot.h"
+#include "app/bot/FireBrigadePilot.h"
+#include "app/bot/TankRunPilot.h"
 #include "app/bot/FrontEndPilot.h"
 #include "app/bot/PoliceDogPilot.h"
 
@@ -14,6 +17,9 @@ std::vector<std::unique_ptr<Pilot>> registeredPilots() {
     pilots.push_back(std::make_unique<FrontEndPilot>());
     // One line per mode, in any order (each claims only its own gameplay scene).
     pilots.push_back(std::make_unique<PoliceDogPilot>());
+    pilots.push_back(std::make_unique<FireBrigadePilot>());
+    pilots.push_back(std::make_unique<TankRunPilot>());
+    pilots.push_back(std::make_unique<BinRoutePilot>());
     return pilots;
 }
 

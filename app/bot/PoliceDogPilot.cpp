@@ -138,6 +138,10 @@ std::optional<PoliceDogPilot::Goal> PoliceDogPilot::currentGoal() const {
             g.bite = true;
             return g;
         }
+        // Every thief is down: the pass is on its way.
+        if (!engine::findObjectsOfType<game::theif_controller>().empty()) {
+            return std::nullopt;
+        }
         break;
     }
     }

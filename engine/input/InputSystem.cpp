@@ -81,6 +81,14 @@ InputSystem& InputSystem::install(Engine& engine, InputSettings settings, Option
         return *existing;
     }
     InputSystem& input = engine.setService(std::make_unique<InputSystem>(std::move(settings), options));
+    // Mappings for pads SDL's own table lacks, before any pad is opened.
+    if (input.sdl_->started()) {
+        std::error_code ec;
+        const std::filesystem::path mappings = engine.config().contentDir / PadMappingsFile;
+        if (std::filesystem::is_regular_file(mappings, ec)) {
+            input.addPadMappings(mappings);
+        }
+    }
     engine.addSystem(SystemPhase::FrameStart, SystemRank::Input, "input", [&input, &engine] {
         input.sdl_->poll(input, engine);
         input.sample(engine.clock().unscaledDeltaTime());
@@ -564,6 +572,28 @@ std::bitset<PadButtonCount> InputSystem::padButtonsHeld() const {
         out |= pad.held | pad.pressed;
     }
     return out;
+}
+
+std::vector<std::string> InputSystem::padNames() const {
+    std::vector<std::string> out;
+    for (const auto& [id, pad] : pads_) {
+        out.push_back(pad.name.empty() ? "game pad" : pad.name);
+    }
+    return out;
+}
+
+bool InputSystem::addPadMappings(const std::filesystem::path& file) {
+    if (!sdl_->started()) {
+        return false;
+    }
+    std::string error;
+    const int added = sdl_->addMappings(file.c_str(), error);
+    if (added < 0) {
+        Log::warning("input: the pad mappings {} cannot be read: {}", file.string(), error);
+        return false;
+    }
+    Log::info("input: {} pad mappings from {}", added, file.string());
+    return true;
 }
 
 } // namespace engine

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <bitset>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -116,6 +117,13 @@ public:
     void padAxisEvent(int pad, PadAxis axis, float value);
     void padButtonEvent(int pad, PadButton button, bool down);
     std::size_t padCount() const { return pads_.size(); }
+    // The connected pads' names, in the order of their ids.
+    std::vector<std::string> padNames() const;
+    // Pad mappings from a file in SDL's controller database format, for pads SDL does not know. Logs
+    // how many; false (with a warning naming the file) when it cannot be read. Nothing happens without SDL.
+    bool addPadMappings(const std::filesystem::path& file);
+    // Where install() looks for the shipped mappings, below the content folder.
+    static constexpr const char* PadMappingsFile = "input/gamecontrollerdb.txt";
     // Pixels from the bottom-left corner.
     void mouseMoved(Vector2 position);
     void mouseButtonEvent(int button, bool down);

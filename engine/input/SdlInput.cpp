@@ -240,6 +240,17 @@ SdlInput::~SdlInput() {
     }
 }
 
+int SdlInput::addMappings(const char* file, std::string& error) {
+    if (subsystems_ == 0) {
+        return 0;
+    }
+    const int added = SDL_GameControllerAddMappingsFromFile(file);
+    if (added < 0) {
+        error = SDL_GetError();
+    }
+    return added;
+}
+
 void SdlInput::poll(InputSystem& input, Engine& engine) {
     if (!(subsystems_ & SDL_INIT_EVENTS)) {
         return;

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <string>
 
 namespace engine {
 
@@ -27,6 +28,9 @@ public:
     bool started() const { return subsystems_ != 0; }
     // Rumbles every open pad that can, both motors at half strength; false when none could.
     bool rumble(float seconds);
+    // Adds the pad mappings of a file in SDL's controller database format (one pad a line); the number
+    // added or updated, -1 with SDL's reason in `error` when the file cannot be read.
+    int addMappings(const char* file, std::string& error);
 
     static KeyCode keyCode(SDL_Keycode key);
 

@@ -24,6 +24,11 @@ namespace {
 constexpr int kSegments = 12;
 constexpr int kRings = 8;
 
+// The twelve triangles of a box whose corner i is at (x: bit 0, y: bit 1, z: bit 2 set = the maximum),
+// wound so that every face points out of the box, the top one up.
+constexpr int BoxFaces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 2, 3}, {0, 3, 1},
+                                 {4, 5, 7}, {4, 7, 6}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+
 Vector3 absScale(const Vector3& s) {
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
@@ -122,10 +127,7 @@ void NavGeometry::addBox(const Vector3& mn, const Vector3& mx, bool solid) {
         verts.push_back((i & 2) ? mx.y : mn.y);
         verts.push_back((i & 4) ? mx.z : mn.z);
     }
-    // Wound so that every face points out of the box, the top one up.
-    static constexpr int faces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 2, 3}, {0, 3, 1},
-                                         {4, 5, 7}, {4, 7, 6}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    for (const auto& tri : faces) {
+    for (const auto& tri : BoxFaces) {
         for (int k : tri) {
             tris.push_back(base + k);
         }
@@ -157,10 +159,7 @@ bool NavGeometry::addCollider(const Collider& collider, bool solid) {
         for (int i = 0; i < 8; ++i) {
             pts.push_back({(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
         }
-        static constexpr int faces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4},
-                                             {0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6},
-                                             {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-        for (const auto& tri : faces) {
+        for (const auto& tri : BoxFaces) {
             idx.insert(idx.end(), tri, tri + 3);
         }
         break;

@@ -94,11 +94,9 @@ std::unique_ptr<PhysicsBody> PhysicsWorld::Impl::makeLone(Record& r, Collider& c
     }
     const ColliderShape s = c.shape();
     if (kind == PhysicsBody::Kind::Character) {
-        const auto& cc = static_cast<CharacterController&>(c);
-        const Vector3 a = absScale(body->scale);
-        const float radius = cc.radius() * std::max(a.x, a.z);
-        body->shape =
-            std::make_unique<btCapsuleShape>(radius, std::max(0.0f, cc.height() * a.y - 2 * radius));
+        // An upright capsule however the object turns (the pose keeps it unrotated).
+        const ColliderShape::Round r = s.scaledRound(absScale(body->scale));
+        body->shape = std::make_unique<btCapsuleShape>(r.radius, r.cylinder);
     } else {
         body->shape = makeShape(s, body->scale, body->mesh);
     }

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include <type_traits>
+
 namespace engine {
 
 // Queries ------------------------------------------------------------------------------------------
@@ -29,6 +31,12 @@ bool shapeContains(const btCollisionShape& shape, const btTransform& where, cons
     }
 }
 
+template <class Base>
+constexpr bool IsRay = std::is_same_v<Base, btCollisionWorld::RayResultCallback>;
+template <class Base>
+using ResultOf =
+    std::conditional_t<IsRay<Base>, btCollisionWorld::LocalRayResult, btCollisionWorld::LocalConvexResult>;
+
 bool isLongBox(const btCollisionShape& shape) {
     if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) {
         return false;
@@ -49,13 +57,17 @@ bool hasLongBox(const btCollisionShape& shape) {
     return isLongBox(shape);
 }
 
-// Passes the world cast's candidates and results through to `inner`, keeping back objects with long
-// boxes for a cast of their own.
-struct LongBoxSieve final : btCollisionWorld::ConvexResultCallback {
-    btCollisionWorld::ConvexResultCallback& inner;
+// Passes a world query's candidates and results through to `inner`, keeping back objects with long
+// boxes for a query of their own. Base: Bullet's ray or convex result callback.
+template <class Base>
+struct LongBoxSieve final : Base {
+    Base& inner;
     mutable std::vector<const btCollisionObject*> held;
-    explicit LongBoxSieve(btCollisionWorld::ConvexResultCallback& cb) : inner(cb) {
-        m_closestHitFraction = cb.m_closestHitFraction;
+    explicit LongBoxSieve(Base& cb) : inner(cb) {
+        this->m_closestHitFraction = cb.m_closestHitFraction;
+        if constexpr (IsRay<Base>) {
+            this->m_flags = cb.m_flags;
+        }
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!inner.needsCollision(proxy)) {
@@ -68,21 +80,28 @@ struct LongBoxSieve final : btCollisionWorld::ConvexResultCallback {
         }
         return true;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(ResultOf<Base>& r, bool normalInWorldSpace) override {
         const btScalar f = inner.addSingleResult(r, normalInWorldSpace);
-        m_closestHitFraction = inner.m_closestHitFraction;
+        this->m_closestHitFraction = inner.m_closestHitFraction;
+        if constexpr (IsRay<Base>) {
+            this->m_collisionObject = inner.m_collisionObject;
+        }
         return f;
     }
 };
 
-// Names the compound child a part's result came from, as Bullet does for its own compound casts.
-struct ChildResult final : btCollisionWorld::ConvexResultCallback {
-    btCollisionWorld::ConvexResultCallback& inner;
+// Names the compound child a part's result came from, as Bullet does for its own compound queries.
+template <class Base>
+struct ChildResult final : Base {
+    Base& inner;
     int child;
-    ChildResult(btCollisionWorld::ConvexResultCallback& cb, int index) : inner(cb), child(index) {
-        m_closestHitFraction = cb.m_closestHitFraction;
+    ChildResult(Base& cb, int index) : inner(cb), child(index) {
+        this->m_closestHitFraction = cb.m_closestHitFraction;
+        if constexpr (IsRay<Base>) {
+            this->m_flags = cb.m_flags;
+        }
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(ResultOf<Base>& r, bool normalInWorldSpace) override {
         btCollisionWorld::LocalShapeInfo info;
         info.m_shapePart = -1;
         info.m_triangleIndex = child;
@@ -90,10 +109,66 @@ struct ChildResult final : btCollisionWorld::ConvexResultCallback {
             r.m_localShapeInfo = &info;
         }
         const btScalar f = inner.addSingleResult(r, normalInWorldSpace);
-        m_closestHitFraction = inner.m_closestHitFraction;
+        this->m_closestHitFraction = inner.m_closestHitFraction;
         return f;
     }
 };
+
+// Where a segment from `from` to `to` enters a box of half size `h` at `pose` (fraction, world
+// normal of the face); none when it misses or starts inside.
+std::optional<std::pair<float, btVector3>> segmentEntersBox(const btVector3& from, const btVector3& to,
+                                                            const btTransform& pose, const btVector3& h) {
+    const btVector3 a = pose.invXform(from);
+    const btVector3 d = pose.invXform(to) - a;
+    float enter = 0;
+    float leave = 1;
+    int face = -1;
+    float side = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < 1e-12f) {
+            if (a[axis] < -h[axis] || a[axis] > h[axis]) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        float t0 = (-h[axis] - a[axis]) / d[axis];
+        float t1 = (h[axis] - a[axis]) / d[axis];
+        float s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            face = axis;
+            side = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) {
+            return std::nullopt;
+        }
+    }
+    if (face < 0) {
+        return std::nullopt; // starts inside
+    }
+    btVector3 n(0, 0, 0);
+    n[face] = side;
+    return std::pair<float, btVector3>(enter, pose.getBasis() * n);
+}
+
+// Calls `f(object, shape, world pose, child index or -1)` for each shape of an object: a compound's
+// children, or its one shape.
+template <class F>
+void forEachPart(const btCollisionObject& o, F&& f) {
+    const btCollisionShape& shape = *o.getCollisionShape();
+    if (const auto* compound = dynamic_cast<const btCompoundShape*>(&shape)) {
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            f(&o, *compound->getChildShape(i), o.getWorldTransform() * compound->getChildTransform(i), i);
+        }
+    } else {
+        f(&o, shape, o.getWorldTransform(), -1);
+    }
+}
 
 bool wantTriggers(QueryTriggerInteraction q, bool global) {
     return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && global);
@@ -192,7 +267,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
     cb.triggers = wantTriggers(triggers, queriesHitTriggers_);
     cb.from = from;
     cb.to = to;
-    impl_->world.rayTest(from, to, cb);
+    impl_->rayCast(from, to, cb);
     if (!cb.collider) {
         return std::nullopt;
     }
@@ -265,7 +340,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vector3& center, float 
 void PhysicsWorld::Impl::convexSweep(const btConvexShape& shape, const btTransform& from,
                                      const btTransform& to,
                                      btCollisionWorld::ConvexResultCallback& cb) const {
-    LongBoxSieve sieve(cb);
+    LongBoxSieve<btCollisionWorld::ConvexResultCallback> sieve(cb);
     world.convexSweepTest(&shape, from, to, sieve, 0);
     if (sieve.held.empty()) {
         return;
@@ -281,7 +356,7 @@ void PhysicsWorld::Impl::convexSweep(const btConvexShape& shape, const btTransfo
     hi += margin;
     auto castPart = [&](const btCollisionObject* o, const btCollisionShape& part, const btTransform& pose,
                         int child) {
-        ChildResult result(cb, child);
+        ChildResult<btCollisionWorld::ConvexResultCallback> result(cb, child);
         result.m_closestHitFraction = cb.m_closestHitFraction;
         if (!isLongBox(part)) {
             btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(o), &part,
@@ -311,15 +386,33 @@ void PhysicsWorld::Impl::convexSweep(const btConvexShape& shape, const btTransfo
                                             result, 0);
     };
     for (const btCollisionObject* o : sieve.held) {
-        const btCollisionShape& body = *o->getCollisionShape();
-        if (const auto* compound = dynamic_cast<const btCompoundShape*>(&body)) {
-            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-                castPart(o, *compound->getChildShape(i),
-                         o->getWorldTransform() * compound->getChildTransform(i), i);
-            }
-        } else {
-            castPart(o, body, o->getWorldTransform(), -1);
+        forEachPart(*o, castPart);
+    }
+}
+
+void PhysicsWorld::Impl::rayCast(const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& cb) const {
+    LongBoxSieve<btCollisionWorld::RayResultCallback> sieve(cb);
+    world.rayTest(from, to, sieve);
+    const btTransform rayFrom(btQuaternion::getIdentity(), from);
+    const btTransform rayTo(btQuaternion::getIdentity(), to);
+    auto castPart = [&](const btCollisionObject* o, const btCollisionShape& part, const btTransform& pose,
+                        int child) {
+        ChildResult<btCollisionWorld::RayResultCallback> result(cb, child);
+        if (!isLongBox(part)) {
+            btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(o), &part, pose,
+                                            result);
+            return;
         }
+        const auto hit =
+            segmentEntersBox(from, to, pose, static_cast<const btBoxShape&>(part).getHalfExtentsWithMargin());
+        if (hit && hit->first < cb.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(o, nullptr, hit->second, hit->first);
+            result.addSingleResult(r, true);
+        }
+    };
+    for (const btCollisionObject* o : sieve.held) {
+        forEachPart(*o, castPart);
     }
 }
 

@@ -169,8 +169,8 @@ using detail::childOf;
 using detail::CollisionSlop;
 using detail::fromBt;
 using detail::isAbove;
-using detail::makeShape;
 using detail::LongBoxHalf;
+using detail::makeShape;
 using detail::MoverGap;
 using detail::PhysicsBody;
 using detail::stampBelow;
@@ -293,6 +293,8 @@ struct PhysicsWorld::Impl {
     // LongBoxHalf are cast against only their part around the cast, which has the same faces there.
     void convexSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                      btCollisionWorld::ConvexResultCallback& cb) const;
+    // A ray through the world, with long boxes met exactly (their faces by the slab test).
+    void rayCast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) const;
 
     bool shouldPair(const PhysicsBody& a, const PhysicsBody& b) const;
 

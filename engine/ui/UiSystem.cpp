@@ -11,6 +11,8 @@
 #include "engine/ui/Sprite.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <typeinfo>
 #include <cmath>
 
 namespace engine {
@@ -26,6 +28,20 @@ struct UiSystem::Frame {
 };
 
 namespace {
+
+// The first component of exactly the final class T. Layout asks every element for several kinds, and
+// comparing types is much cheaper than the failed casts of getComponent on elements that lack them.
+template <class T>
+T* exact(const GameObject& go) {
+    static_assert(std::is_final_v<T>);
+    for (int i = 0; i < go.componentCount(); ++i) {
+        Component& c = go.componentAt(i);
+        if (typeid(c) == typeid(T)) {
+            return static_cast<T*>(&c);
+        }
+    }
+    return nullptr;
+}
 
 PointerTarget* targetOf(Component* c) {
     return c && c->isActiveAndEnabled() ? dynamic_cast<PointerTarget*>(c) : nullptr;
@@ -355,7 +371,7 @@ void UiSystem::place(RectTransform& rt, const Frame& parent, const Rect& box, Fr
 }
 
 void UiSystem::visit(GameObject& go, const Frame& outer, int canvasIndex, GameObject* canvasRoot) {
-    auto* own = go.getComponent<RectTransform>();
+    auto* own = exact<RectTransform>(go);
     // One graphic per element, as the renderer expects; none where its masks leave nothing.
     if (auto* g = go.getComponent<Graphic>(); g && g->isActiveAndEnabled() && own) {
         const Rect left = outer.clip ? Rect::overlap(*outer.clip, own->screenRect_) : Rect(0, 0, 1, 1);
@@ -365,10 +381,10 @@ void UiSystem::visit(GameObject& go, const Frame& outer, int canvasIndex, GameOb
     }
     // The frame the children are laid out in: this element's, clipped by its own mask.
     Frame frame = outer;
-    if (const auto* mask = go.getComponent<RectMask>(); mask && mask->clips() && own) {
+    if (const auto* mask = exact<RectMask>(go); mask && mask->clips() && own) {
         frame.clip = outer.clip ? Rect::overlap(*outer.clip, own->screenRect_) : own->screenRect_;
     }
-    const auto* grid = go.getComponent<GridLayoutGroup>();
+    const auto* grid = exact<GridLayoutGroup>(go);
     if (grid && !grid->isActiveAndEnabled()) {
         grid = nullptr;
     }
@@ -382,7 +398,7 @@ void UiSystem::visit(GameObject& go, const Frame& outer, int canvasIndex, GameOb
         if (!cgo.activeSelf()) {
             continue;
         }
-        auto* rt = cgo.getComponent<RectTransform>();
+        auto* rt = exact<RectTransform>(cgo);
         if (!rt) {
             // Plain objects pass their parent's rectangle through.
             visit(cgo, frame, canvasIndex, canvasRoot);
@@ -405,7 +421,7 @@ void UiSystem::layoutGrid(GameObject& go, const GridLayoutGroup& grid, const Fra
     for (Transform* child : go.transform().children()) {
         GameObject& cgo = child->gameObject();
         if (cgo.activeSelf()) {
-            cells.emplace_back(&cgo, cgo.getComponent<RectTransform>());
+            cells.emplace_back(&cgo, exact<RectTransform>(cgo));
         }
     }
     int cellCount = 0;

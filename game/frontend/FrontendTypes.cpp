@@ -7,6 +7,7 @@
 #include "game/frontend/mainMenu.h"
 #include "game/frontend/menuNavigation.h"
 #include "game/frontend/nextSceneLoad.h"
+#include "game/frontend/padNotice.h"
 #include "game/frontend/popups_menu.h"
 #include "game/frontend/scriptToClose.h"
 #include "game/frontend/settingsMenu.h"
@@ -26,6 +27,7 @@ void registerFrontendTypes(engine::TypeRegistry& types) {
     types.add<loadingBar>("loadingBar");
     types.add<settingsMenu>("settingsMenu");
     types.add<controlsMenu>("controlsMenu");
+    types.add<padNotice>("padNotice");
 }
 
 } // namespace game

@@ -27,6 +27,20 @@
 #include "game/missions/portalScript.h"
 #include "game/missions/portalsPlayer.h"
 #include "game/missions/theif_controller.h"
+#include "game/missions/citizenWanders.h"
+#include "game/missions/footsteps_agent.h"
+#include "game/missions/updateSaving.h"
+#include "game/missions/waypointsC.h"
+#include "game/missions/healthScript.h"
+#include "game/missions/enemyAi_robot.h"
+#include "game/missions/forwardBulletScript.h"
+#include "game/missions/destructionAreaSphere.h"
+#include "game/missions/particlesCollision.h"
+#include "game/missions/enemySettingScript.h"
+#include "game/missions/mask_placement.h"
+#include "game/missions/deadzone.h"
+#include "game/missions/destuctions.h"
+#include "game/missions/levelCrowd.h"
 
 #include "engine/core/TypeRegistry.h"
 
@@ -63,6 +77,22 @@ void registerMissionTypes(engine::TypeRegistry& types) {
     types.add<missionKeys>("missionKeys");
     types.add<missionTimeBar>("missionTimeBar");
     types.add<theif_controller>("theif_controller");
+    // Citizens and the scent trail.
+    types.add<waypointsC>("waypointsC");
+    types.add<citizenWanders>("citizenWanders");
+    types.add<updateSaving>("updateSaving");
+    types.add<footsteps_agent>("footsteps_agent");
+    // Enemies and damage.
+    types.add<healthScript>("healthScript");
+    types.add<enemyAi_robot>("enemyAi_robot");
+    types.add<forwardBulletScript>("forwardBulletScript");
+    types.add<destructionAreaSphere>("destructionAreaSphere");
+    types.add<particlesCollision>("particlesCollision");
+    types.add<enemySettingScript>("enemySettingScript");
+    types.add<mask_placement>("mask_placement");
+    types.add<deadzone>("deadzone");
+    types.add<destuctions>("destuctions");
+    types.add<levelCrowd>("levelCrowd");
 }
 
 } // namespace game

@@ -34,6 +34,10 @@ void dogMouthAttack::onTriggerEnter(engine::Collider& other) {
     if (&other.transform().root() == &transform().root()) {
         return;
     }
+    // Bites are at bodies: a thief's detection range or a passer-by's contact zone does not use it up.
+    if (other.isTrigger()) {
+        return;
+    }
     if (dontCloseBool) {
         if (!toShow && dialougueAtk) {
             dialougueAtk->setActive(true);

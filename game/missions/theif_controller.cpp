@@ -140,6 +140,31 @@ void theif_controller::fall() {
     gc->enemyKilled += 1;
     if (gc->enemyKilled >= RuvakLevel::killedEnemies) {
         gc->LevelPassed(PassDelay);
+        return;
+    }
+    pointAtNextThief();
+}
+
+void theif_controller::pointAtNextThief() {
+    // With thieves still to catch, the distance bar leaves this one for the nearest still standing.
+    bridgeUtils* hub = bridgeUtils::instance.get();
+    if (!hub || !hub->distanceScr) {
+        return;
+    }
+    theif_controller* next = nullptr;
+    float best = 0;
+    for (theif_controller* t : engine::findObjectsOfType<theif_controller>()) {
+        if (t == this || t->fallen()) {
+            continue;
+        }
+        const float d = engine::Vector3::distance(t->transform().position(), transform().position());
+        if (!next || d < best) {
+            next = t;
+            best = d;
+        }
+    }
+    if (next) {
+        hub->distanceScr->destination = engine::Ref<engine::Transform>(&next->transform());
     }
 }
 

@@ -56,6 +56,7 @@ protected:
 
 private:
     engine::Sequence escape();
+    void pointAtNextThief();
 
     engine::Ref<engine::GameObject> camAnchor_;
     bool fallen_ = false;

@@ -5,6 +5,7 @@
 #include "game/modes/tankt_traffic.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -12,20 +13,33 @@
 namespace game {
 
 void tanktContacts::onTriggerEnter(engine::Collider& other) {
-    if (other.gameObject().compareTag(RoadTriggerTag) && tankt_env_move::instance) {
-        tankt_env_move::instance->flow(other.transform());
+    if (other.gameObject().compareTag(RoadTriggerTag)) {
+        if (tankt_env_move::instance) {
+            tankt_env_move::instance->flow(other.transform());
+        }
+        return;
+    }
+    // A tank whose body is a trigger meets the traffic here.
+    if (!other.isTrigger()) {
+        bump(other.gameObject());
     }
 }
 
 void tanktContacts::onCollisionEnter(const engine::Collision& collision) {
-    if (!collision.gameObject || !tankt_main_cont::instance) {
+    if (collision.gameObject) {
+        bump(*collision.gameObject);
+    }
+}
+
+void tanktContacts::bump(engine::GameObject& go) {
+    if (!tankt_main_cont::instance) {
         return;
     }
-    engine::Transform& other = *collision.transform;
-    if (collision.gameObject->layer() == TrafficLayer) {
+    engine::Transform& other = go.transform();
+    if (go.layer() == TrafficLayer) {
         tankt_main_cont::instance->trafficCollision(other);
     }
-    if (collision.gameObject->compareTag(ItemTag)) {
+    if (go.compareTag(ItemTag)) {
         if (tankt_traffic::instance) {
             tankt_traffic::instance->re_use_vehicleB(other, 4);
         }

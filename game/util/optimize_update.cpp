@@ -26,6 +26,10 @@ void collect(engine::GameObject& go, const engine::TypeInfo& type, bool inactive
 } // namespace
 
 void optimize_update::start() {
+    // Scene data names the parent; the scripts under it are gathered here unless listed already.
+    if (array.empty() && parentt1) {
+        buttonG();
+    }
     startSequence(begin());
 }
 

@@ -432,6 +432,13 @@ TEST(FrameClock, PacesEachKindOfRunAsItsDisplayAndTargetSay) {
             << "mode " << static_cast<int>(c.mode) << ", target " << c.target << ", refresh " << c.refresh
             << ", vsync " << c.vsync;
     }
+    // The player's frame-rate cap (settings screen) lowers the target of paced runs only.
+    EXPECT_EQ(app::FrameClock::cappedTarget(Mode::Window, -1, 60), 60);
+    EXPECT_EQ(app::FrameClock::cappedTarget(Mode::Window, 120, 60), 60);
+    EXPECT_EQ(app::FrameClock::cappedTarget(Mode::Window, 30, 60), 30) << "never raises the game's own";
+    EXPECT_EQ(app::FrameClock::cappedTarget(Mode::Window, 120, 0), 120) << "0: no cap";
+    EXPECT_EQ(app::FrameClock::cappedTarget(Mode::RealTime, -1, 30), 30);
+    EXPECT_EQ(app::FrameClock::cappedTarget(Mode::Simulated, -1, 30), -1) << "simulated runs keep their steps";
     EXPECT_DOUBLE_EQ(app::FrameClock::simulatedStep(-1), 1.0 / 30);
     EXPECT_DOUBLE_EQ(app::FrameClock::simulatedStep(300), 1.0 / 300);
 

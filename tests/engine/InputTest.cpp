@@ -871,3 +871,36 @@ TEST(InputRecorder, ReplacesOnlyEarlierRecordingsAndWritesWhatItReads) {
 }
 
 } // namespace
+
+// Mappings in SDL's controller database format, from the content folder, reach SDL before any pad is
+// opened; a file that cannot be read is a warning naming it.
+TEST(PadMappings, TheContentFoldersFileIsGivenToSdlAtInstall) {
+    const auto dir = std::filesystem::temp_directory_path() / ("k9-padmap-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "input");
+    // A made-up pad (no real pad has this GUID), mapped as the common layout.
+    const char* guid = "03000000f00d0000beef000000010000";
+    std::ofstream(dir / engine::InputSystem::PadMappingsFile)
+        << "# test mappings\n"
+        << guid << ",K9 Test Pad,a:b0,b:b1,x:b2,y:b3,back:b6,start:b7,leftx:a0,lefty:a1,platform:Linux,\n";
+    engine::CaptureSink log;
+    engine::Log::addSink(&log);
+    {
+        engine::Engine e(engine::EngineConfig{dir, dir / "player", 1, true});
+        engine::InputSystem::Options options;
+        options.sdl = engine::InputSystem::SdlMode::Polled;
+        auto& input = engine::InputSystem::install(e, options);
+        if (!log.contains("pads are not available")) {
+            EXPECT_TRUE(log.contains("input: 1 pad mappings from " + (dir / "input/gamecontrollerdb.txt").string()))
+                << log.text();
+            char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+            ASSERT_NE(mapping, nullptr);
+            EXPECT_NE(std::string(mapping).find("K9 Test Pad"), std::string::npos) << mapping;
+            SDL_free(mapping);
+            EXPECT_FALSE(input.addPadMappings(dir / "missing.txt"));
+            EXPECT_TRUE(log.contains("input: the pad mappings " + (dir / "missing.txt").string() + " cannot be read"))
+                << log.text();
+        }
+    }
+    engine::Log::removeSink(&log);
+    std::filesystem::remove_all(dir);
+}

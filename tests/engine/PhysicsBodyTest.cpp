@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/ContactLog.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/SceneBuilders.h"
 
@@ -35,42 +36,13 @@ using engine::Quaternion;
 using engine::Rigidbody;
 using engine::Vector3;
 
-// Writes "object:Hook(other)" for every trigger and collision callback it receives.
-class BodyLog final : public engine::Component {
-public:
-    static std::vector<std::string>& log() {
-        static std::vector<std::string> entries;
-        return entries;
-    }
-    static int count(const std::string& entry) {
-        return static_cast<int>(std::count(log().begin(), log().end(), entry));
-    }
-    static int countPrefix(const std::string& prefix) {
-        return static_cast<int>(std::count_if(log().begin(), log().end(),
-                                              [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
-    }
-    engine::Collision lastCollision;
-
-protected:
-    void onTriggerEnter(Collider& other) override { note("TriggerEnter", other); }
-    void onTriggerExit(Collider& other) override { note("TriggerExit", other); }
-    void onCollisionEnter(const engine::Collision& c) override {
-        lastCollision = c;
-        note("CollisionEnter", *c.collider);
-    }
-    void onCollisionExit(const engine::Collision& c) override { note("CollisionExit", *c.collider); }
-
-private:
-    void note(const char* hook, Collider& other) {
-        log().push_back(gameObject().name() + ":" + hook + "(" + other.gameObject().name() + ")");
-    }
-};
+using BodyLog = k9test::ContactLog;
 
 class PhysicsBodyTest : public EngineTest {
 public:
     PhysicsBodyTest() {
         BodyLog::log().clear();
-        engine().types().add<BodyLog>("BodyLog");
+        engine().types().add<BodyLog>("ContactLog");
         engine::registerPhysicsTypes(engine().types());
         engine::PhysicsWorld::install(engine());
     }

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/ContactLog.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/SceneBuilders.h"
 
@@ -35,43 +36,7 @@ using engine::Rigidbody;
 using engine::SphereCollider;
 using engine::Vector3;
 
-// Writes "object:Hook(other)" for every contact callback it receives, enabled or not.
-class ContactLog final : public engine::Component {
-public:
-    static std::vector<std::string>& log() {
-        static std::vector<std::string> entries;
-        return entries;
-    }
-    static int count(const std::string& entry) {
-        return static_cast<int>(std::count(log().begin(), log().end(), entry));
-    }
-    std::function<void(Collider&)> onEnter;
-    engine::Collision lastCollision;
-
-protected:
-    void onTriggerEnter(Collider& other) override {
-        note("TriggerEnter", other);
-        if (onEnter) {
-            onEnter(other);
-        }
-    }
-    void onTriggerStay(Collider& other) override { note("TriggerStay", other); }
-    void onTriggerExit(Collider& other) override { note("TriggerExit", other); }
-    void onCollisionEnter(const engine::Collision& c) override {
-        lastCollision = c;
-        note("CollisionEnter", *c.collider);
-    }
-    void onCollisionStay(const engine::Collision& c) override { note("CollisionStay", *c.collider); }
-    void onCollisionExit(const engine::Collision& c) override { note("CollisionExit", *c.collider); }
-    void onControllerColliderHit(const engine::ControllerColliderHit& hit) override {
-        note("ControllerHit", *hit.collider);
-    }
-
-private:
-    void note(const char* hook, Collider& other) {
-        log().push_back(gameObject().name() + ":" + hook + "(" + other.gameObject().name() + ")");
-    }
-};
+using ContactLog = k9test::ContactLog;
 
 class PhysicsTest : public EngineTest {
 public:
@@ -451,7 +416,7 @@ TEST_F(QueryTest, SphereCastSkipsWhatItStartsInAndOverlapSphereUsesEveryLayer) {
     EXPECT_EQ(names(Physics::overlapSphere({3, 0, 0}, 0.1f)), (std::vector<std::string>{"Trigger"}));
 }
 
-TEST_F(QueryTest, SphereCastMeetsAVeryLongBoxWhereItIs) {
+TEST_F(QueryTest, CastsMeetAVeryLongBoxWhereItIs) {
     box("Road", {0, -0.5f, 0}, {2000, 1, 8});
     for (const float x : {0.0f, 300.0f, 990.0f}) {
         auto hit = Physics::sphereCast({x, 5, 1}, 0.5f, {0, -1, 0});
@@ -460,6 +425,10 @@ TEST_F(QueryTest, SphereCastMeetsAVeryLongBoxWhereItIs) {
         EXPECT_NEAR(hit->distance, 4.5f, 2e-3f) << x;
         EXPECT_NEAR(hit->point.y, 0, 2e-3f) << x;
         EXPECT_NEAR(hit->normal.y, 1, 1e-3f) << x;
+        auto ray = Physics::raycast({x, 5, 1}, {0, -1, 0});
+        ASSERT_TRUE(ray) << x;
+        EXPECT_NEAR(ray->distance, 5, 2e-3f) << x;
+        EXPECT_NEAR(ray->normal.y, 1, 1e-3f) << x;
     }
 }
 

@@ -13,9 +13,10 @@ using namespace systemtest;
 
 namespace {
 
-// Unpaced, a level takes seconds; the limit only catches a bot that went round in circles (it stays
-// below the test's own time limit, so the run's output is kept for a look).
-constexpr auto Limit = std::chrono::seconds(140);
+// Unpaced, a level takes seconds in an optimised build and a few minutes in a debug build on a loaded
+// machine (the busiest levels' crowds); the limit only catches a bot that went round in circles (it
+// stays below the test's own time limit, so the run's output is kept for a look).
+constexpr auto Limit = std::chrono::seconds(280);
 
 Outcome autoplay(const std::string& name, std::vector<std::string> args, const std::filesystem::path& data) {
     const auto dir = freshDir(name);
@@ -70,6 +71,26 @@ TEST(Autoplay, ABotThatStandsStillFailsOnTheCountdown) {
     EXPECT_FALSE(run.has("passed in")) << run.output;
     EXPECT_TRUE(run.has("autoplay: 0 of 1 levels passed")) << run.output;
     EXPECT_EQ(PlayerData(data).getInt("OPENLEVELS"), 1);
+}
+
+// The bot plays only through input: its run, recorded, replays to the same pass without the bot.
+TEST(Autoplay, TheBotsRecordedInputAloneReplaysToThePass) {
+    const auto dir = freshDir("autoplay-replay");
+    const auto recording = dir / "bot.jsonl";
+    const Outcome played =
+        autoplay("autoplay-replay-bot", {"--level", "3", "--record", recording.string()}, dir / "bot-player");
+    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_TRUE(played.has("level 3: passed")) << played.output;
+
+    const Outcome replayed =
+        run(K9_PROGRAM,
+            {"--headless", "--replay", recording.string(), "--data-dir", (dir / "replay-player").string()},
+            dir / "replay.log", Limit);
+    ASSERT_FALSE(replayed.timedOut) << replayed.output;
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_FALSE(replayed.has("autoplay: ")) << replayed.output;
+    EXPECT_TRUE(replayed.has("level 3: passed")) << replayed.output;
+    EXPECT_GE(PlayerData(dir / "replay-player").getInt("OPENLEVELS"), 4);
 }
 
 TEST(Autoplay, AModeTheBuildLacksEndsTheRunWithAReason) {

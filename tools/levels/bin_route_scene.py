@@ -2,7 +2,7 @@
 """Writes data/scenes/42-bin-route.json, the checkpoint route: the refuse truck empties the town's
 wheelie bins against the clock. One bin at a time is shown behind the yellow marker, with an arrow over
 the cab pointing the way; each stop pays cash. Level 1 chains pick-ups; levels 2 and 3 take every load
-to the depot at the east end of Harbour Road, and each drop-off adds time. Level 3 is the long shift.
+to the depot on the west side of Harbour Road, and each drop-off adds time. Level 3 is the long shift.
 
     python3 tools/levels/bin_route_scene.py
 """
@@ -15,18 +15,18 @@ import drive_scene_parts as dp  # noqa: E402
 import police_dog_scene as pd  # noqa: E402
 from police_dog_scene import obj, model, mesh, box, rect, image, label, FILL  # noqa: E402
 
-DEPOT = (54, 0.05, 40)
-START = {"position": [50.0, 0.7, 38.25], "yaw": -90}
+DEPOT = (-30, 0.05, 40)
+START = {"position": [-36.0, 0.7, 38.25], "yaw": 90}
 LEVELS = [
     {"seconds": 180, "stops": 8,
      "description": "Bin day! Drive the refuse truck to the bin with the yellow marker; the arrow over the "
                     "cab points the way. Stop in the marker and the crew empties it. Empty 8 bins in "
                     "3 minutes."},
     {"seconds": 220, "stops": 5,
-     "description": "Now the truck fills up: after every bin, take the load to the depot at the east end of "
-                    "Harbour Road. Each drop-off gives you extra time. Deliver 5 loads."},
-    {"seconds": 300, "stops": 8,
-     "description": "The long shift: 8 bins, each one taken to the depot, right across town. Plan your "
+     "description": "Now the truck fills up: after every bin, take the load to the depot on Harbour Road, "
+                    "west of the crossing. Each drop-off gives you extra time. Deliver 5 loads."},
+    {"seconds": 300, "stops": 6,
+     "description": "The long shift: 6 bins, each one taken to the depot, right across town. Plan your "
                     "route and keep the truck moving!"},
 ]
 
@@ -91,8 +91,8 @@ def scene(meshes):
                                         for i in range(1, 4)]),
         marker("CheckPoint1", (0, 0.05, 0)),
         marker("CheckPoint2", DEPOT, active=False),
-        obj("Depot", (DEPOT[0] + 6, 0, DEPOT[2]), children=[
-            model("Sign", "road_sign", (0, 0, -5)), box("Skip", (0, 0.8, 3), (2.6, 1.6, 4), "#2E6B3A")]),
+        obj("Depot", (DEPOT[0], pd.CURB, DEPOT[2] + 7.2), children=[
+            model("Sign", "road_sign", (-3, 0, -0.6)), box("Skip", (2, 0.8, 0.4), (4, 1.6, 2.4), "#2E6B3A")]),
         obj("Route", components=[{
             "type": "checkpoints_game", "checkPoint1": "CheckPoint1", "checkPoint2": "CheckPoint2",
             "scoreText": "Canvas/HUD/Bins/Count", "cashText": "Canvas/HUD/RouteCash",

@@ -28,6 +28,9 @@ VEHICLES = {
 def district(meshes):
     """The police-dog town under its own batched meshes ("DriveTown00"...)."""
     town = pd.town()
+    # The town's loose pavement bins would hang a truck up on the kerb; these modes place their own.
+    props = find(town, "Props")
+    props["children"] = [c for c in props["children"] if not c["name"].startswith("Bin")]
     for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(town, "DriveTown").items():
         meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
         town.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))

@@ -15,6 +15,7 @@ navigation (navigation.json), its focus frame (focus.json) and the coin counter 
 import json
 import math
 import os
+import random
 import sys
 
 # Palette (ART.md).
@@ -377,7 +378,7 @@ def dog(start, primitive=False):
     arrow = obj("Arrow", (0, 1.25, 0), active=False, children=[
         obj("Chevron", (0, 0, -0.35), None, (0.7, 0.3, 1.0), [mesh("SandboxWedge", BADGE, False)]),
     ])
-    return obj("Dog", start["position"], [0, start["yaw"], 0], tag="Player", components=[
+    return obj("Dog", start["position"], [0, start["yaw"], 0], tag="Player", layer=DOG_LAYER, components=[
         {"type": "CharacterController", "center": [0, 0.42, 0], "height": 0.94, "radius": 0.32,
          "stepOffset": 0.3, "slopeLimit": 50},
         {"type": "Character_Controller", "animator_": "Dog/Model", "smoothMove": 400, "canRun": True,
@@ -386,11 +387,17 @@ def dog(start, primitive=False):
          "mouthSphere": "Dog/Mouth"},
         {"type": "portalsPlayer", "delay": 1.0, "frontDist": 2.0},
         {"type": "doghelthbar", "usehealth": True},
+        # What the robots' strikes take: five of them.
+        {"type": "healthScript", "protagonist": True, "totalHealth": 100, "damageRate": 20,
+         "hp_bar": "Canvas/HUD/Health/Bar/Back/Fill"},
+        {"type": "optimize_update", "secToStart": 0, "parentt1": "Dog"},
         {"type": "MapMarker", "color": BADGE, "size": 14, "rotateWithObject": True},
     ], children=[
         dog_model,
         obj("Mouth", (0, 0.62, 0.7), active=False, components=[
             {"type": "SphereCollider", "isTrigger": True, "radius": 0.35},
+            # A bite at a robot takes 40 of its 100.
+            {"type": "destructionAreaSphere", "simpleAtt": True, "simpleDamage": 0.5},
             {"type": "dogMouthAttack"}]),
         aid_kit("MouthBox", 1.0),
         aid_kit("MouthKit", 1.0),
@@ -416,7 +423,7 @@ def bomb():
 
 def missions():
     return obj("Missions", children=[
-        obj("Hub", components=[{"type": "bridgeUtils", "listTrs": ["Levels/Level1", "Levels/Level2", "Levels/Level3"],
+        obj("Hub", components=[{"type": "bridgeUtils", "listTrs": [f"Levels/Level{i}" for i in range(1, len(LEVELS) + 1)],
                                 "distanceScr": "Missions/DistanceBar", "bombDiffScr": "Missions/Bomb/Body/Trigger",
                                 "aidboxScr": "Missions/AidBox", "directionScr": "Missions/DirectionArrow",
                                 "cutScr": "Missions/StartShot"}]),
@@ -430,6 +437,22 @@ def missions():
                 {"type": "Camera", "fieldOfView": 55, "depth": 2, "farClipPlane": 400,
                  "backgroundColor": "#6FA8DC"}])]),
         bomb(),
+        # The scent trail: an unseen agent walks to the target and footprints are laid behind it.
+        obj("ScentTrail", components=[{"type": "footsteps_agent", "listAgents": ["Missions/ScentTrail/Agent"],
+                                       "startPos": "Missions/ScentTrail/From", "endPos": "Missions/ScentTrail/To",
+                                       "binFoots": "Missions/ScentTrail/Footprints",
+                                       "footTemplate": "Missions/ScentTrail/FootTemplate", "timeF": 0.25,
+                                       "offsetPlayerPosition": [0, 0, 0]}], children=[
+            obj("Agent", (0, 0.1, -68), components=[{"type": "NavMeshAgent", "speed": 4.5, "acceleration": 20,
+                                                      "angularSpeed": 720}]),
+            obj("From", (0, 0, 0)), obj("To", (0, 0, 0)), obj("Footprints"),
+            # Flat on the ground: no shadow to cast.
+            model("FootTemplate", "footprint", active=False,
+                  set={"root/body/MeshRenderer": {"castShadows": False}})]),
+        obj("Portals", components=[{"type": "portalScript", "listFirst": ["Levels/Level5/PortalA"],
+                                    "listSecond": ["Levels/Level5/PortalB"]}]),
+        obj("Masks", components=[{"type": "mask_placement"}], children=[
+            model(m, m, active=False) for m in ("mask_eye", "mask_bandana", "mask_hard_hat", "mask_party_hat")]),
         obj("AidBox", (0, 0, 0), components=[
             {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [2.6, 2, 2.6]},
             {"type": "aidBoxModule", "orignal": "Missions/SceneAidKit", "inMouthObject": "Dog/MouthBox",
@@ -502,76 +525,325 @@ def handbag(position):
                          box("Strap", (0, 0.4, 0), (0.3, 0.05, 0.04), "#2E3138", solid=False)])
 
 
+# Streets, people and trouble ----------------------------------------------------------------------
+
+PEOPLE = ["citizen_a", "citizen_b", "citizen_c", "citizen_d", "citizen_e"]
+DOG_LAYER = 8        # the robots hunt this layer only
+DAMAGEABLE = 21      # projectiles and damage spheres hurt this layer only
+
+
+def lane(a, b, side, step=10.0):
+    """Points from a to b every `step` metres, `side` metres to the right of the direction of travel."""
+    (ax, az), (bx, bz) = a, b
+    length = math.hypot(bx - ax, bz - az)
+    n = max(1, int(round(length / step)))
+    dx, dz = (bx - ax) / length, (bz - az) / length
+    rx, rz = dz, -dx
+    return [(ax + (bx - ax) * i / n + rx * side, az + (bz - az) * i / n + rz * side) for i in range(n + 1)]
+
+
+def pavement_loop(a, b, y=CURB, half=0.7):
+    """There on one side of a pavement's middle line and back on the other."""
+    return [(x, y, z) for x, z in lane(a, b, half) + lane(b, a, half)]
+
+
+# The routes of the route registry (child k is route k). Each loops; people keep to the right.
+ROUTES = [
+    ("MainWestSouth", pavement_loop((-5, -50), (-5, 30))),
+    ("MainEastSouth", pavement_loop((5, 30), (5, -50))),
+    ("MainWestNorth", pavement_loop((-5, 49), (-5, 76))),
+    ("MainEastNorth", pavement_loop((5, 76), (5, 49))),
+    ("HarbourSouthWest", pavement_loop((-9, 35), (-62, 35))),
+    ("HarbourSouthEast", pavement_loop((62, 35), (9, 35))),
+    ("HarbourNorthWest", pavement_loop((-62, 45), (-9, 45))),
+    ("ParkCrossPath", pavement_loop((16, 56), (62, 56))),
+    ("ParkPath", pavement_loop((14, 49), (14, 75))),
+    ("BankLane", pavement_loop((-27, -40), (-27, 30))),
+    ("WarehouseLane", pavement_loop((28.5, -38), (28.5, 31))),
+    ("Zebra", [(-5.5, 0.0, 33.5), (5.5, 0.0, 33.5)]),
+]
+ROUTE = {name: i for i, (name, _) in enumerate(ROUTES)}
+
+
+def routes():
+    kids = []
+    for name, points in ROUTES:
+        kids.append(obj(name, children=[obj(f"P{i}", p) for i, p in enumerate(points)]))
+    return obj("Routes", components=[{"type": "waypointsC"}], children=kids)
+
+
+def crowd():
+    """The town's people, in the order the levels call them out: level N shows the first `citizens` of
+    them (levelCrowd), and each comes on a route that is open from the level that first shows it on.
+    One scheduler steers them all."""
+    rng = random.Random(1003)
+    people = []
+    for level, spec in enumerate(LEVELS, start=1):
+        routes_here = open_routes(level)
+        while len(people) < spec["citizens"]:
+            k = len(people)
+            name = routes_here[k % len(routes_here)]
+            points = ROUTES[ROUTE[name]][1]
+            leg = rng.randrange(len(points))
+            nxt = (leg + 1) % len(points)
+            (ax, ay, az), (bx, by, bz) = points[leg], points[nxt]
+            t = rng.random()
+            pos = (ax + (bx - ax) * t, ay + (by - ay) * t, az + (bz - az) * t)
+            yaw = round(math.degrees(math.atan2(bx - ax, bz - az)), 1)
+            speed = round(rng.uniform(1.1, 1.6), 2)
+            people.append(obj(f"Citizen{k}", pos, [0, yaw, 0], tag="citizen", active=False, components=[
+                {"type": "NavMeshAgent", "speed": speed, "acceleration": 6, "angularSpeed": 300},
+                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                # A contact zone, not a wall: vehicles find the person, the dog brushes past.
+                {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 0.88, 0], "radius": 0.3,
+                 "height": 1.75},
+                {"type": "citizenWanders", "wayNum": ROUTE[name], "Speed": speed, "radDist": 0.6, "index": nxt},
+            ], children=[model("Model", rng.choice(PEOPLE), components=[
+                {"type": "Animator", "controller": "Citizen"}],
+                # A crowd's shadows cost a second pass of every person for little on screen.
+                set={"root/rig/body/SkinnedMeshRenderer": {"castShadows": False}})]))
+    return obj("Crowd", components=[{"type": "updateSaving", "arrayCitizens": [
+        f"Crowd/Citizen{k}" for k in range(len(people))]}], children=people)
+
+
+def thief(name, level, at, yaw, speed=4.6, reach=4.5):
+    """A thief with its pistol drawn: its body is what the bite finds, its range where it stops to shoot.
+    It runs to the level's object `name` + "Escape"."""
+    here = f"Levels/Level{level}/{name}"
+    return obj(name, at, [0, yaw, 0], components=[
+        {"type": "NavMeshAgent", "speed": speed, "acceleration": 12, "angularSpeed": 540},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [0.7, 1.8, 0.7]},
+        {"type": "theif_controller", "toGoPos": f"{here}Escape", "firing": f"{here}/Firing"},
+        {"type": "MapMarker", "color": BOMB_RED, "size": 14},
+    ], children=[
+        obj("Range", components=[{"type": "SphereCollider", "isTrigger": True, "radius": reach}]),
+        model("Model", "thief", components=[{"type": "Animator", "controller": "Thief"}]),
+        obj("Firing", (0.25, 1.3, 0.75), active=False, children=[
+            obj("Flash", None, None, (0.18, 0.18, 0.3), [mesh("Sphere", "#FFD35A", False)]),
+            obj("Sparks", components=[{"type": "ParticleSystem", "startLifetime": 0.15, "startSpeed": 6,
+                                       "startSize": 0.07, "startColor": [1.0, 0.8, 0.3, 1.0], "rateOverTime": 40,
+                                       "maxParticles": 20, "shape": "cone", "shapeAngle": 12,
+                                       "playOnAwake": True, "looping": True}])]),
+    ])
+
+
+def escape_point(name, at):
+    return obj(name, at)
+
+
+def robot(name, at, yaw):
+    """The melee enemy: hunts the dog's layer, takes three bites."""
+    return obj(name, at, [0, yaw, 0], layer=DAMAGEABLE, components=[
+        {"type": "NavMeshAgent", "speed": 3.4, "acceleration": 10, "angularSpeed": 360},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8},
+        {"type": "healthScript", "id": 0, "totalHealth": 100, "damageRate": 80},
+        {"type": "enemyAi_robot", "layerForTarget": [DOG_LAYER], "radiusSphere": 14, "offsetDistNear": 1.6},
+        {"type": "MapMarker", "color": "#8A2BE2", "size": 12},
+    ], children=[model("Model", "robot", components=[{"type": "Animator", "controller": "Robot"},
+                                                      {"type": "enemySettingScript"}])])
+
+
+def barrier(name, at, yaw, width):
+    """Roadworks closing a street until a later level: barriers with cones, solid and cut from the mesh."""
+    n = max(1, int(round(width / 2.0)))
+    parts = []
+    for i in range(n):
+        off = (i - (n - 1) / 2) * 2.0
+        parts.append(model(f"Barrier{i}", "barrier", position=[off, 0, 0]))
+    parts.append(model("ConeL", "traffic_cone", position=[-width / 2 - 0.4, 0, 0.6]))
+    parts.append(model("ConeR", "traffic_cone", position=[width / 2 + 0.4, 0, 0.6]))
+    parts.append(obj("Block", (0, 0.6, 0), None, None, [{"type": "BoxCollider", "size": [width + 1.2, 1.2, 0.6]}, OBSTACLE]))
+    return obj(name, at, [0, yaw, 0], children=parts)
+
+
+# Roadworks by area, closed in the levels before the area opens.
+ROADWORKS = {
+    "harbour_west": [("HarbourWest", (-8.5, 0, 40), 90, 13)],
+    "harbour_east": [("HarbourEast", (8.5, 0, 38.5), 90, 10)],
+    "lanes": [("BankLaneN", (-27, CURB, 31.5), 0, 5), ("WarehouseLaneS", (28.5, CURB, -40.8), 0, 5),
+              ("WarehouseLaneN", (28.5, CURB, 33), 0, 7)],
+    "canal": [("BridgeNorth", (0, 0, -56.3), 0, 8)],
+}
+# The area each level still keeps closed: the town opens up as the levels go on.
+CLOSED = {1: ["harbour_west", "harbour_east", "lanes", "canal"], 2: ["harbour_west", "lanes", "canal"],
+          3: ["harbour_west", "lanes", "canal"], 4: ["lanes", "canal"], 5: ["canal"], 6: ["canal"],
+          7: [], 8: [], 9: [], 10: []}
+ROUTES_CLOSED_BY = {"harbour_west": ["HarbourSouthWest", "HarbourNorthWest"], "harbour_east": ["HarbourSouthEast"],
+                    "lanes": ["BankLane", "WarehouseLane"], "canal": []}
+
+
+def roadworks(level):
+    kids = []
+    for area in CLOSED[level]:
+        for name, at, yaw, width in ROADWORKS[area]:
+            kids.append(barrier(name, at, yaw, width))
+    return obj("Roadworks", children=kids)
+
+
+def open_routes(level):
+    shut = {r for area in CLOSED[level] for r in ROUTES_CLOSED_BY[area]}
+    return [name for name, _ in ROUTES if name not in shut]
+
+
+def parked(name, kind, at, yaw):
+    """A parked vehicle: a solid obstacle."""
+    size = {"saloon_red": [1.9, 1.5, 4.4], "saloon_green": [1.9, 1.5, 4.4], "van": [2.1, 2.3, 5.0],
+            "police_car": [1.9, 1.6, 4.6], "taxi": [1.9, 1.5, 4.4]}[kind]
+    return obj(name, at, [0, yaw, 0], children=[
+        model("Model", kind),
+        obj("Body", (0, size[1] / 2, 0), None, None, [{"type": "BoxCollider", "size": size}, OBSTACLE])])
+
+
+def scent(level, target, at, size=(3.5, 2, 2.5)):
+    """Where the dog picks up the scent: walking in lays a trail of footprints from the dog to `target`."""
+    return obj("ScentStart", at, components=[
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": list(size)},
+        {"type": "anyTrigger", "trigFunction": [{"target": "Missions/ScentTrail", "component": "footsteps_agent",
+                                                 "method": "letsStart", "arg": target}]}],
+        children=[obj("Marker", (0, 0.02, 0), None, (size[0], 0.02, size[2]), [mesh("Cube", "#F2C23060", False)])])
+
+
+def portal_pair(a, a_yaw, b, b_yaw):
+    def one(name, at, yaw):
+        return obj(name, at, [0, yaw, 0], components=[
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.2, 0], "size": [2.2, 2.4, 0.8]},
+            {"type": "MapMarker", "color": "#7FD0FF", "size": 10}], children=[model("Model", "portal")])
+    return [one("PortalA", a, a_yaw), one("PortalB", b, b_yaw)]
+
+
+def show_health():
+    """Shows the HUD health bar as the dog sets off (the robots' strikes go on it)."""
+    return obj("HealthOn", (0, 0, 0), components=[
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [12, 2, 12]},
+        {"type": "anyTrigger", "trigFunction": [{"target": "Canvas/HUD/Health", "component": "GameObject",
+                                                 "method": "setActive", "arg": True}]}])
+
+
+def radio(position):
+    return obj("Radio", position, [0, 20, 0], components=[{"type": "MapMarker", "color": BADGE, "size": 10}], children=[
+        box("Case", (0, 0.15, 0), (0.3, 0.3, 0.14), "#2E3138", solid=False),
+        obj("Aerial", (0.1, 0.45, 0), None, (0.02, 0.3, 0.02), [mesh("Cylinder", "#2E3138")]),
+        obj("Light", (0, 0.2, 0.075), None, (0.08, 0.05, 0.01), [mesh("Cube", AID_GREEN, False)])])
+
+
+def police_radio(position, name="Thing"):
+    return obj(name, position, [0, -30, 0], components=[{"type": "MapMarker", "color": BADGE, "size": 10}], children=[
+        box("Case", (0, 0.16, 0), (0.32, 0.32, 0.16), NAVY, solid=False),
+        box("Badge", (0, 0.2, 0.085), (0.12, 0.12, 0.01), BADGE, solid=False),
+        obj("Aerial", (0.1, 0.48, 0), None, (0.02, 0.32, 0.02), [mesh("Cylinder", "#2E3138")])])
+
+
+def crate_stack(name, at):
+    return obj(name, at, children=[
+        model("A", "crate"), model("B", "crate", position=[1.1, 0, 0.2]), model("C", "crate", position=[0.5, 1.0, 0.1]),
+        obj("Body", (0.55, 0.8, 0.1), None, None, [{"type": "BoxCollider", "size": [2.2, 1.6, 1.2]}, OBSTACLE])])
+
+
+# The ten levels. Start positions and the first three levels' goals are fixed points the recorded
+# runs rely on. Difficulty rises: tighter limits, more people in the way, faster thieves, enemies.
 LEVELS = [
-    {   # 1: a timed bomb on Market Street in front of the bank.
-        "start": {"position": [-1.5, 0.1, -26], "yaw": 0},
-        "time": 60,
+    {   # 1: a timed bomb on Main Street in front of the bank.
+        "start": {"position": [-1.5, 0.1, -26], "yaw": 0}, "time": 60, "citizens": 15,
         "description": "A bomb has been left outside the bank on Main Street. Run to it and stay right beside "
                        "it until the defusal bar is full. You have 60 seconds!",
-        "data": {"currentType": "bombDiffuse", "location": "Levels/Level1/BombSpot",
-                 "optCutCam": "Levels/Level1/ShotPose", "useTime": True, "time": 60},
-        "children": [obj("BombSpot", (-1.5, 0, 18)),
-                     obj("ShotPose", (6, 6, 9), [28, -35, 0]),
-                     cones((-1.5, 0, 18))],
+        "data": {"currentType": "bombDiffuse", "location": "BombSpot", "optCutCam": "ShotPose",
+                 "useTime": True, "time": 60},
+        "children": [obj("BombSpot", (-1.5, 0, 18)), obj("ShotPose", (6, 6, 9), [28, -35, 0]), cones((-1.5, 0, 18))],
     },
-    {   # 2: the park keeper's radio in Linden Park, no time limit.
-        "start": {"position": [14, 0.25, 49], "yaw": 0},
-        "time": 0,
-        "description": "The park keeper has lost his radio somewhere in Linden Park. Follow the distance bar "
-                       "and sniff it out. Take your time.",
-        "data": {"currentType": "findSomthing", "thing": "Levels/Level2/Radio",
-                 "optCutCam": "Levels/Level2/ShotPose", "useTime": False, "time": 0},
-        "children": [obj("Radio", (14.6, CURB, 71), [0, 20, 0], components=[
-                         {"type": "MapMarker", "color": BADGE, "size": 10}], children=[
-                         box("Case", (0, 0.15, 0), (0.3, 0.3, 0.14), "#2E3138", solid=False),
-                         obj("Aerial", (0.1, 0.45, 0), None, (0.02, 0.3, 0.02), [mesh("Cylinder", "#2E3138")]),
-                         obj("Light", (0, 0.2, 0.075), None, (0.08, 0.05, 0.01), [mesh("Cube", AID_GREEN, False)])]),
-                     obj("ShotPose", (4, 7, 40), [30, 25, 0])],
+    {   # 2: the park keeper's radio, hidden in Linden Park: the scent leads to it. No time limit.
+        "start": {"position": [14, 0.25, 49], "yaw": 0}, "time": 0, "citizens": 25,
+        "description": "The park keeper has lost his radio somewhere in Linden Park. Sniff the yellow patch "
+                       "ahead to pick up the scent, then follow the paw prints. Take your time.",
+        "data": {"currentType": "findSomthing", "thing": "Radio", "optCutCam": "ShotPose",
+                 "useTime": False, "time": 0},
+        "children": lambda L: [radio((14.6, CURB, 71)), obj("ShotPose", (4, 7, 40), [30, 25, 0]),
+                               scent(L, "Levels/Level2/Radio", (14, CURB, 52))],
     },
     {   # 3: first aid at the bus stop, with the pharmacy's own kit.
-        "start": {"position": [-5, 0.25, -20], "yaw": 0},
-        "time": 90,
+        "start": {"position": [-5, 0.25, -20], "yaw": 0}, "time": 90, "citizens": 35,
         "description": "A man has collapsed at the bus stop on Main Street. Grab the first-aid kit from the "
                        "pharmacy doorstep (press F, or the Pick up button) and bring it to him. Hurry, you have "
                        "90 seconds!",
-        "data": {"currentType": "firstAid", "location": "Levels/Level3/Injured",
-                 "optCutCam": "Levels/Level3/ShotPose", "useTime": True, "time": 90},
-        "changeAidbox": True,
-        "orignal": "Levels/Level3/AidKit",
-        "DogmouthBox": "Dog/MouthKit",
+        "data": {"currentType": "firstAid", "location": "Injured", "optCutCam": "ShotPose",
+                 "useTime": True, "time": 90},
+        "changeAidbox": True, "orignal": "AidKit", "DogmouthBox": "Dog/MouthKit",
         "children": [aid_kit((-5, CURB, -2)), injured((-4.4, CURB, 31), 90, "citizen_a"),
                      obj("ShotPose", (2, 5, 24), [25, -40, 0])],
     },
-]
-LEVELS += [
-    bomb_level([-1.5, 0.1, -10], 0, (6.2, CURB, 24), 45,
-               "Another bomb! This one is on the steps of the police station. Get there and stay with it until "
-               "the bar is full. 45 seconds!"),
-    find_level([0, 0.1, -20], 180, (1.2, 0.05, -60.5),
-               "A little girl dropped her red ball on the canal footbridge. Find it for her before it rolls "
-               "into the water.", ball),
-    {"start": {"position": [3, 0.1, -10], "yaw": 0}, "time": 90,
-     "description": "A jogger has twisted his ankle by the pond in Linden Park. Pick up the first-aid kit at "
-                    "the cafe door and run it over to him. 90 seconds!",
-     "data": {"currentType": "firstAid", "location": "Injured", "optCutCam": "ShotPose", "useTime": True,
-              "time": 90},
-     "children": [injured((33, CURB, 62), 0, "citizen_b"), shot((33, CURB, 62))]},
-    bomb_level([-5, 0.25, 10], 0, (-30, CURB, 35.6), 50,
-               "Someone has hidden a bomb at the bus shelter on Harbour Road. Run up Main Street, turn left at "
-               "the crossing and defuse it. 50 seconds!"),
-    find_level([6, 0.25, -30], 90, (29, 0.05, -18),
-               "A stolen handbag was thrown away in the alley behind the market. Sniff it out between the "
-               "market and the warehouse.", handbag),
-    {"start": {"position": [0, 0.1, 45], "yaw": 0}, "time": 80,
-     "description": "A cyclist fell in front of the town hall. The library keeps a first-aid kit by its door: "
-                    "fetch it and bring it to her. 80 seconds!",
-     "data": {"currentType": "firstAid", "location": "Injured", "optCutCam": "ShotPose", "useTime": True,
-              "time": 80},
-     "changeAidbox": True, "orignal": "AidKit", "DogmouthBox": "Dog/MouthKit",
-     "children": [aid_kit((-6.8, CURB, 61)), injured((-40, CURB, 47), 90, "citizen_c"), shot((-40, CURB, 47))]},
-    bomb_level([0, 0.1, 30], 180, (0, 0.05, -64), 40,
-               "The last bomb is on the canal footbridge at the far end of Main Street. It is a long run: hold "
-               "Shift to go faster. 40 seconds!"),
+    {   # 4: the first thief: a bag snatcher at the bakery makes for the canal.
+        "start": {"position": [2, 0.1, 10], "yaw": 180}, "time": 90, "citizens": 45, "enemies": 1,
+        "description": "Stop, thief! A bag snatcher is running from the bakery towards the canal. Chase him "
+                       "down (hold Shift to sprint) and jump at him to bite. Careful: he shoots when you get "
+                       "close. 90 seconds!",
+        "data": {"currentType": "catchTheif", "useTime": True, "time": 90},
+        "children": lambda L: [thief("Thief", L, (-6.4, CURB, -22), 180, speed=4.2),
+                               escape_point("ThiefEscape", (1.5, 0, -54))],
+    },
+    {   # 5: the handbag behind the market; a portal pair cuts across town. Timed.
+        "start": {"position": [10, 0.25, 50], "yaw": 90}, "time": 75, "citizens": 60,
+        "description": "A stolen handbag was thrown away in the lane behind the market. Take the blue portal "
+                       "in the park to get across town fast, then follow the scent. 75 seconds!",
+        "data": {"currentType": "findSomthing", "thing": "Thing", "optCutCam": "ShotPose",
+                 "useTime": True, "time": 75},
+        "children": lambda L: [handbag((29, CURB, -30)), shot((29, CURB, -30)),
+                               *portal_pair((20, CURB, 52), 90, (28.5, CURB, 10), 180),
+                               scent(L, "Levels/Level5/Thing", (28.5, CURB, 6.5)),
+                               crate_stack("Crates", (30, CURB, -8))],
+    },
+    {   # 6: a thief hiding behind the warehouse; only the scent finds him. No time limit.
+        "start": {"position": [-5, 0.25, 0], "yaw": 90}, "time": 0, "citizens": 70, "enemies": 1,
+        "description": "The jewel thief from this morning is hiding somewhere in town. Sniff the yellow patch "
+                       "to pick up his scent and follow the prints to his hideout. He is armed!",
+        "data": {"currentType": "catchTheif", "useTime": False, "time": 0},
+        "children": lambda L: [thief("Thief", L, (59, CURB, -30), -90, speed=4.6, reach=5),
+                               escape_point("ThiefEscape", (59, CURB, -30)),
+                               scent(L, "Levels/Level6/Thief", (-2, 0, 0), (4, 2, 4)),
+                               crate_stack("Crates", (58, CURB, -26)), crate_stack("Crates2", (60, CURB, -35))],
+    },
+    {   # 7: a bomb on the canal bank; mind the water.
+        "start": {"position": [0, 0.1, 30], "yaw": 180}, "time": 55, "citizens": 90,
+        "description": "A bomb is ticking on the far bank of the canal. Run down Main Street and cross the "
+                       "footbridge; do not fall in the water! Stay with the bomb until it is safe. 55 seconds!",
+        "data": {"currentType": "bombDiffuse", "location": "BombSpot", "optCutCam": "ShotPose",
+                 "useTime": True, "time": 55},
+        "children": [obj("BombSpot", (12, 0, -68)), shot((12, 0, -68), (-6, 6, 8)), cones((12, 0, -68.8))],
+    },
+    {   # 8: robots guard the stolen police radio in the warehouse yard.
+        "start": {"position": [-5, 0.25, -30], "yaw": 90}, "time": 100, "citizens": 105,
+        "description": "Robot guards are protecting a stolen police radio in the lane by the warehouse. Jump "
+                       "and bite to fight them (three bites each), or dodge them, and bring back the radio "
+                       "by finding it. 100 seconds!",
+        "data": {"currentType": "findSomthing", "thing": "Thing", "optCutCam": "ShotPose",
+                 "useTime": True, "time": 100},
+        "robots": ["Robot1", "Robot2", "Robot3"],
+        "children": lambda L: [police_radio((28.5, CURB, -36)), shot((28.5, CURB, -36), (-6, 7, 9)),
+                               robot("Robot1", (28.5, CURB, -20), 180), robot("Robot2", (28.5, CURB, -30), 180),
+                               robot("Robot3", (28.5, CURB, -5), 180), show_health()],
+    },
+    {   # 9: first aid with the scene's kit at the cafe door; the cyclist lies by the town hall.
+        "start": {"position": [0, 0.1, 20], "yaw": 0}, "time": 70, "citizens": 125,
+        "description": "A cyclist has fallen in front of the town hall, at the far end of Harbour Road. Fetch "
+                       "the first-aid kit at the cafe door first, then run it to her. 70 seconds!",
+        "data": {"currentType": "firstAid", "location": "Injured", "optCutCam": "ShotPose",
+                 "useTime": True, "time": 70},
+        "children": [injured((-42, CURB, 46.5), 90, "citizen_c"), shot((-42, CURB, 46.5))],
+    },
+    {   # 10: two thieves split up in the busiest street of the day.
+        "start": {"position": [0, 0.1, 40], "yaw": 180}, "time": 150, "citizens": 150, "enemies": 2,
+        "description": "Two robbers are running through the market-day crowd to their getaway car by the canal! "
+                       "Catch BOTH of them: one comes down Main Street, the other along Harbour Road. Follow "
+                       "the prints, bite the first, then go straight for the second: the first one keeps "
+                       "shooting. 150 seconds!",
+        "data": {"currentType": "catchTheif", "useTime": True, "time": 150},
+        "children": lambda L: [thief("ThiefSouth", L, (4.8, CURB, 10), 180, speed=5.0),
+                               thief("ThiefWest", L, (-9, CURB, 34.5), -90, speed=4.6),
+                               escape_point("ThiefSouthEscape", (4.6, CURB, -46)),
+                               escape_point("ThiefWestEscape", (3.0, 0, -44)),
+                               parked("GetawayCar", "van", (0, 0, -50), 0),
+                               scent(L, "Levels/Level10/ThiefSouthEscape", (0, 0, 36), (7, 2, 3))],
+    },
 ]
 
 
@@ -580,18 +852,26 @@ def level_objects():
     for i, level in enumerate(LEVELS, start=1):
         here = lambda path: path if "/" in path else f"Levels/Level{i}/{path}"
         data = {k: (here(v) if k in ("location", "thing", "optCutCam") else v) for k, v in level["data"].items()}
-        ruvak = {"type": "RuvakLevel", "lData": data}
+        ruvak = {"type": "RuvakLevel", "lData": data, "Enemies": level.get("enemies", 0)}
         for key in ("changeAidbox", "orignal", "DogmouthBox"):
             if key in level:
                 ruvak[key] = here(level[key]) if isinstance(level[key], str) else level[key]
-        levels.append(obj(f"Level{i}", active=False, components=[ruvak], children=level["children"]))
+        kids = level["children"](i) if callable(level["children"]) else list(level["children"])
+        kids.append(roadworks(i))
+        comps = [ruvak, {"type": "levelCrowd", "crowd": "Crowd", "count": level["citizens"]}]
+        if level.get("robots"):
+            # The robots' health: started at once, windows ticked by one loop.
+            comps.append({"type": "optimize_update", "secToStart": 0, "parentt1": f"Levels/Level{i}",
+                          "find_hided": True})
+        levels.append(obj(f"Level{i}", active=False, components=comps, children=kids))
     starts = [obj(f"Start{i}", l["start"]["position"], [0, l["start"]["yaw"], 0]) for i, l in enumerate(LEVELS, 1)]
     return [obj("Levels", components=[{"type": "RuvakGame", "levels_transform": "Levels",
                                        "gsc": {"timeBar": "Canvas/HUD/TimeBar",
                                                "navigationBar": "Canvas/HUD/DistanceBar",
                                                "distanceBar": "Canvas/HUD/DistanceBar"}}],
                 children=levels),
-            obj("StartPositions", children=starts)]
+            obj("StartPositions", children=starts),
+            routes(), crowd()]
 
 
 # HUD ----------------------------------------------------------------------------------------------

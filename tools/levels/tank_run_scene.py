@@ -115,8 +115,8 @@ def pool():
 
 def tank():
     return obj("Tank", (0, 0, 0), tag="Player", layer=dp.VEHICLE_LAYER, components=[
-        {"type": "BoxCollider", "center": [0, 1.1, 0], "size": [3.0, 2.2, 6.3]},
-        {"type": "Rigidbody", "mass": 40000, "useGravity": False, "constraints": 126},
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.1, 0], "size": [3.0, 2.2, 6.3]},
+        {"type": "Rigidbody", "mass": 40000, "useGravity": False, "isKinematic": True},
         {"type": "tankt_controller", "offset_pos": 4, "offset": 9, "health": 10, "rate": 1,
          "bar": "Canvas/HUD/Health/Bar/Back/Fill", "spawnPoint": "Tank/Muzzle", "missile": "Missile"},
         {"type": "tanktContacts"},

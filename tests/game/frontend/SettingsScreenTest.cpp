@@ -7,6 +7,7 @@
 #include "game/frontend/PlayerSettings.h"
 #include "game/frontend/controlsMenu.h"
 #include "game/frontend/menuNavigation.h"
+#include "game/frontend/padNotice.h"
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
@@ -280,6 +281,29 @@ TEST(ControlsPage, BindingsSavedInOneRunAreReadInTheNext) {
     EXPECT_EQ(input.settings().buttons.at("Jump").keys, std::vector<KeyCode>{KeyCode::G});
     std::filesystem::remove_all(dir);
     std::filesystem::remove(dir.string() + "-kept.json");
+}
+
+TEST(PadNotice, APadPluggedInOrPulledOutIsShownForAFewSecondsOverAnyScene) {
+    FrontEndWorld w;
+    w.load(Menu);
+    w.input().padConnected(7, "Pad Already There");
+    auto& notice = game::padNotice::create();
+    w.frames(2);
+    EXPECT_EQ(notice.shown(), "") << "a pad present at start is no news";
+    w.input().padConnected(8, "K9 Test Pad");
+    w.frames(1);
+    EXPECT_EQ(notice.shown(), "Controller connected: K9 Test Pad");
+    w.load(2);
+    w.frames(1);
+    EXPECT_EQ(notice.shown(), "Controller connected: K9 Test Pad") << "kept across the scene load";
+    w.seconds(3.5);
+    EXPECT_EQ(notice.shown(), "");
+    w.input().padDisconnected(8);
+    w.frames(1);
+    EXPECT_EQ(notice.shown(), "Controller disconnected; another is still connected");
+    w.input().padDisconnected(7);
+    w.frames(1);
+    EXPECT_EQ(notice.shown(), "Controller disconnected");
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST_F(PoliceDogScene, LevelOneIsATimedBombAtItsSpotWithTheDistanceBar) {
     frames(60);
     EXPECT_NEAR(game::timeController::time, 60, 0.01f) << "it waits for the objective's confirmation";
     // Every level's hub index is unassigned; the first aid module is off in a bomb level.
-    EXPECT_EQ(game::bridgeUtils::instance->indexes.size(), 3u);
+    EXPECT_EQ(game::bridgeUtils::instance->indexes.size(), 10u);
     EXPECT_FALSE(game::bridgeUtils::instance->aidboxScr->enabled());
 }
 

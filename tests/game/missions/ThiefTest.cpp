@@ -196,6 +196,7 @@ TEST_F(ThiefTest, TwoThievesPassTheLevelThreeSecondsAfterTheSecondBiteAndABitten
     bite();
     first.fall();
     EXPECT_EQ(gc().enemyKilled, 1);
+    EXPECT_EQ(hub->distanceScr->destination.get(), &second.transform()) << "the bar moves on to the other thief";
     w.frames(150);
     EXPECT_FALSE(game::gameController::GamePlayOver) << "one of two thieves caught";
     EXPECT_TRUE(first.lookatplayer) << "a fallen thief keeps shooting";

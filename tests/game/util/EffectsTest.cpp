@@ -6,11 +6,13 @@
 #include "game/util/effects_cont.h"
 #include "game/util/emergency_light_cont.h"
 #include "game/util/optimize_accDevice.h"
+#include "game/missions/healthScript.h"
 #include "game/util/optimize_update.h"
 #include "game/util/rotateAllChilds.h"
 #include "game/util/rotate_script.h"
 #include "game/util/scaleEffect.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Application.h"
@@ -138,26 +140,11 @@ TEST_F(Effects, EffectSlotsShowAboveThePointForHalfASecond) {
     fx.playPart2({0, 0, 0}); // no second effect: nothing happens
 }
 
-// Stands for the damage script the loop drives.
-class healthProbe : public engine::Component {
-public:
-    int started = 0;
-    int updated = 0;
-    void StartO() { ++started; }
-    void UpdateO() { ++updated; }
-    template <class D>
-    static void describe(D& d) {
-        d.method("StartO", &healthProbe::StartO);
-        d.method("UpdateO", &healthProbe::UpdateO);
-    }
-};
-
 TEST_F(Effects, CentralLoopStartsThenUpdatesEveryScriptItCollected) {
-    engine().types().add<healthProbe>(game::optimize_update::DrivenType);
     GameObject& parent = GameObject::create("Enemies");
-    auto& a = child(parent, "A").addComponent<healthProbe>();
+    auto& a = child(parent, "A").addComponent<game::healthScript>();
     GameObject& hidden = child(parent, "Hidden");
-    auto& b = hidden.addComponent<healthProbe>();
+    auto& b = hidden.addComponent<game::healthScript>();
     hidden.setActive(false);
     GameObject& go = GameObject::create("Loop");
     auto& loop = go.addComponent<game::optimize_update>();
@@ -169,15 +156,30 @@ TEST_F(Effects, CentralLoopStartsThenUpdatesEveryScriptItCollected) {
     ASSERT_EQ(loop.array.size(), 2u);
     loop.secToStart = 1;
     seconds(0.9);
-    EXPECT_EQ(a.started, 0);
-    EXPECT_EQ(a.updated, 0);
+    EXPECT_FLOAT_EQ(a.currentHealth, 0) << "not started yet";
     seconds(0.2);
-    EXPECT_EQ(a.started, 1);
-    EXPECT_EQ(b.started, 1);
+    EXPECT_FLOAT_EQ(a.currentHealth, 100);
+    EXPECT_FLOAT_EQ(b.currentHealth, 100);
     EXPECT_TRUE(log->contains("thisthisthis___"));
-    const int before = a.updated;
+    // Each frame's update advances the hit window.
+    a.timeRecDamage = 100;
+    a.cantDamage = true;
     frames(5);
-    EXPECT_EQ(a.updated, before + 5);
+    EXPECT_NEAR(a.timex, 5 * engine::Time::deltaTime(), 1e-4f);
+}
+
+TEST_F(Effects, TheCentralLoopGathersTheScriptsUnderItsParentWhenItStartsWithNone) {
+    GameObject& parent = GameObject::create("Enemies");
+    auto& a = child(parent, "A").addComponent<game::healthScript>();
+    GameObject& go = GameObject::create("Loop");
+    go.setActive(false);
+    auto& loop = go.addComponent<game::optimize_update>();
+    loop.parentt1 = &parent;
+    loop.secToStart = 0;
+    go.setActive(true);
+    frames(2);
+    ASSERT_EQ(loop.array.size(), 1u);
+    EXPECT_FLOAT_EQ(a.currentHealth, 100);
 }
 
 TEST_F(Effects, FarClipFollowsTheMemorySize) {
