@@ -5,6 +5,7 @@
 #include "game/missions/Character_Controller.h"
 #include "game/missions/RuvakGame.h"
 #include "game/missions/bridgeUtils.h"
+#include "game/missions/enemyAi_robot.h"
 #include "game/missions/portalScript.h"
 #include "game/missions/portalsPlayer.h"
 #include "game/missions/theif_controller.h"
@@ -212,6 +213,39 @@ std::vector<engine::Vector3> PoliceDogPilot::plan(engine::NavigationSystem* nav,
     return best;
 }
 
+float PoliceDogPilot::dodge(PilotContext& context, const engine::Vector3& from, const engine::Vector3& next) {
+    float dx = next.x - from.x;
+    float dz = next.z - from.z;
+    const float length = std::hypot(dx, dz);
+    if (length > 1e-4f) {
+        dx /= length;
+        dz /= length;
+    }
+    // Robots near the way are given room, and the one in the dog's face gets bitten.
+    const game::Character_Controller* dog = theDog();
+    const float facing = dog ? yawOf(dog->transform().forward()) : 0;
+    for (const game::enemyAi_robot* robot : engine::findObjectsOfType<game::enemyAi_robot>()) {
+        if (robot->isDead) {
+            continue;
+        }
+        const engine::Vector3 at = robot->transform().position();
+        const float d = flatDistance(from, at);
+        if (d > DodgeRadius || d < 1e-3f) {
+            continue;
+        }
+        // Never more than the pull of the way itself: a robot on the path is slowed into, and bitten.
+        const float push = (DodgeRadius - d) / DodgeRadius * 0.9f;
+        dx += (from.x - at.x) / d * push;
+        dz += (from.z - at.z) / d * push;
+        if (d < BiteReach && std::abs(engine::Mathf::deltaAngle(facing, yawTo(from, at))) < 35 &&
+            context.seconds() - lastBite_ > BiteInterval) {
+            context.input().hold("Fire1");
+            lastBite_ = context.seconds();
+        }
+    }
+    return engine::Mathf::atan2(dx, dz) * engine::Mathf::Rad2Deg;
+}
+
 void PoliceDogPilot::steer(PilotContext& context, const engine::Vector3& from, const Goal& goal) {
     BotInput& input = context.input();
     const double now = context.seconds();
@@ -259,7 +293,7 @@ void PoliceDogPilot::steer(PilotContext& context, const engine::Vector3& from, c
         }
     }
 
-    float wanted = yawTo(from, next);
+    float wanted = dodge(context, from, next);
     if (now < detourUntil_) {
         wanted += 70 * detourSide_;
     }

@@ -3,7 +3,8 @@
 // modules as a player reads it off the screen (the bomb, the thing to find, the first-aid box and then
 // the injured person, the thief the distance bar points at), plans a path to it on the navigation mesh
 // and runs the dog along it with the same camera-relative stick a player uses ("Horizontal",
-// "Vertical", "Fire2" to run), presses "pickUp" at the box, and jumps when it is stuck.
+// "Vertical", "Fire2" to run), presses "pickUp" at the box, bites thieves and the robots in its way,
+// gives robots room as it passes them, and jumps when it is stuck.
 
 #include "app/bot/Pilot.h"
 
@@ -33,6 +34,8 @@ public:
     // A thief's middle this close and in front of the dog is in reach of its mouth; bites this often.
     static constexpr float BiteReach = 1.6f;
     static constexpr double BiteInterval = 0.4;
+    // Robots closer than this push the dog's way aside.
+    static constexpr float DodgeRadius = 5;
     // Metres a way through a portal must save to be taken (the teleport and its cool-down).
     static constexpr float PortalPenalty = 5;
 
@@ -64,6 +67,8 @@ private:
     };
     std::optional<Goal> currentGoal() const;
     void steer(PilotContext& context, const engine::Vector3& from, const Goal& goal);
+    // The yaw toward `next`, bent away from robots close by (biting the one in front).
+    float dodge(PilotContext& context, const engine::Vector3& from, const engine::Vector3& next);
     // Corners from `from` to `to` on the navigation mesh, or to a portal whose partner is the shorter
     // way on; empty when neither reaches.
     std::vector<engine::Vector3> plan(engine::NavigationSystem* nav, const engine::Vector3& from,
