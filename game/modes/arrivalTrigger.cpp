@@ -6,15 +6,29 @@
 
 namespace game {
 
-void arrivalTrigger::onTriggerEnter(engine::Collider& other) {
-    bool player = false;
+bool arrivalTrigger::isPlayer(engine::Collider& other) const {
     for (engine::Transform* t = &other.transform(); t; t = t->parent()) {
         if (t->gameObject().compareTag(playerTag)) {
-            player = true;
-            break;
+            return true;
         }
     }
-    if (!player || (once && arrivals_ > 0)) {
+    return false;
+}
+
+void arrivalTrigger::onTriggerEnter(engine::Collider& other) {
+    if (isPlayer(other)) {
+        arrive();
+    }
+}
+
+void arrivalTrigger::onTriggerStay(engine::Collider& other) {
+    if (whileInside && isPlayer(other)) {
+        arrive();
+    }
+}
+
+void arrivalTrigger::arrive() {
+    if (once && arrivals_ > 0) {
         return;
     }
     ++arrivals_;

@@ -21,6 +21,9 @@ public:
     std::string operation;
     std::string playerTag = "Player";
     bool once = false;
+    // Call again every physics step while the player stays inside (for a target that refuses an
+    // arrival before play has started).
+    bool whileInside = false;
     // Put away on arrival (the marker that led the player here).
     std::vector<engine::Ref<engine::GameObject>> hideOnArrival;
 
@@ -31,6 +34,7 @@ public:
         d.field("operation", &C::operation);
         d.field("playerTag", &C::playerTag);
         d.field("once", &C::once);
+        d.field("whileInside", &C::whileInside);
         d.field("hideOnArrival", &C::hideOnArrival);
     }
 
@@ -38,8 +42,11 @@ public:
 
 protected:
     void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerStay(engine::Collider& other) override;
 
 private:
+    bool isPlayer(engine::Collider& other) const;
+    void arrive();
     int arrivals_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/core/gameUIController.h"
 #include "game/core/playerPrefz.h"
+#include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/economy/fuelHandling.h"
 #include "game/modes/fireExtgCanvas.h"
@@ -67,7 +68,8 @@ void fireExtGame::settingFunc() {
 }
 
 void fireExtGame::enableFireScene() {
-    if (arrived_) {
+    // Not before the objective is confirmed: the drive starts with it.
+    if (arrived_ || !statics_::GAMEPLAY_STARTED) {
         return;
     }
     arrived_ = true;

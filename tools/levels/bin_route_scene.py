@@ -19,15 +19,14 @@ DEPOT = (-30, 0.05, 40)
 START = {"position": [-36.0, 0.7, 38.25], "yaw": 90}
 LEVELS = [
     {"seconds": 180, "stops": 8,
-     "description": "Bin day! Drive the refuse truck to the bin with the yellow marker; the arrow over the "
-                    "cab points the way. Stop in the marker and the crew empties it. Empty 8 bins in "
-                    "3 minutes."},
+     "description": "Bin day! Follow the arrow over the cab to the yellow marker and stop in it. "
+                    "Empty 8 bins in 3 minutes."},
     {"seconds": 220, "stops": 5,
-     "description": "Now the truck fills up: after every bin, take the load to the depot on Harbour Road, "
-                    "west of the crossing. Each drop-off gives you extra time. Deliver 5 loads."},
+     "description": "After every bin, take the load to the depot on Harbour Road. Each drop-off "
+                    "gives extra time. Deliver 5 loads."},
     {"seconds": 300, "stops": 6,
-     "description": "The long shift: 6 bins, each one taken to the depot, right across town. Plan your "
-                    "route and keep the truck moving!"},
+     "description": "The long shift: 6 bins, each taken to the depot, right across town. Keep the "
+                    "truck moving!"},
 ]
 
 

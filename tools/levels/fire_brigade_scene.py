@@ -25,17 +25,16 @@ CONST_RATE = 0.0001
 LEVELS = [
     {"name": "Bakery", "spot": (-7.6, 0.15, -26), "yaw": -90, "zone": ((-1.5, 1.5, -26), (6, 3, 12)),
      "fire": (0.45, 2.0, 6.0), "height": 6,
-     "description": "Fire at the bakery on Main Street! Drive the fire engine north to the building with "
-                    "the yellow beacon, then hold both Spray buttons to put the fire out. An empty "
-                    "extinguisher is refilled by tapping its Refill button."},
+     "description": "Fire at the bakery! Drive north to the beacon, then hold both Spray buttons to "
+                    "put the fire out. Tap Refill to fill an empty extinguisher."},
     {"name": "Library", "spot": (-7.6, 0.15, 61), "yaw": -90, "zone": ((-1.5, 1.5, 61), (6, 3, 12)),
      "fire": (0.6, 3.0, 6.0), "height": 9,
-     "description": "The library is burning! Drive up Main Street past the junction to the beacon. The fire "
-                    "is stronger: keep both extinguishers working and refill them quickly."},
+     "description": "The library is burning! Drive up Main Street past the crossing to the beacon. "
+                    "A stronger fire: keep both extinguishers working."},
     {"name": "Townhall", "spot": (-42, 0.15, 49.9), "yaw": 0, "zone": ((-42, 1.5, 40), (12, 3, 6)),
      "fire": (0.7, 4.0, 6.5), "height": 12,
-     "description": "Big fire at the town hall! Take Harbour Road west to the beacon and fight the "
-                    "biggest blaze in town. Do not let the fire bar reach the top!"},
+     "description": "Big fire at the town hall! Take Harbour Road west to the beacon. Do not let "
+                    "the fire bar reach the top!"},
 ]
 START = {"position": [1.75, 0.7, -50], "yaw": 0}
 
@@ -144,7 +143,7 @@ def levels():
             obj("Spot", l["spot"], [0, l["yaw"], 0]),
             obj("Arrival", (cx, cy, cz), components=[
                 {"type": "BoxCollider", "isTrigger": True, "size": list(size)},
-                {"type": "arrivalTrigger", "target": "FireGame", "operation": "enableFireScene", "once": True,
+                {"type": "arrivalTrigger", "target": "FireGame", "operation": "enableFireScene", "whileInside": True,
                  "hideOnArrival": [f"Levels/Level{n}/Beacon"]},
                 {"type": "MapMarker", "color": "#E8541C", "size": 14}]),
             dp.beacon("Beacon", (cx, 0.05, cz), "#E8541C", height=9, radius=1.4)]))

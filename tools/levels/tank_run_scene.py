@@ -24,13 +24,12 @@ TRAFFIC_LAYER, PICKUP_LAYER = 13, 8
 ASPHALT, GRASS, VERGE, PAINT = "#4A4D55", "#6FAE4F", "#8C8577", "#F4F1EA"
 
 LEVELS = [
-    {"description": "Drive the tank down the highway! A and D (or the arrows) change lanes, J fires a "
-                    "missile, hold K for turbo. Shoot the marked bus and tanker for 20 coins each, but never "
-                    "ram them. Reach 300 m."},
-    {"description": "Now with armour: every car you bump costs health, a marked vehicle destroys the tank. "
-                    "Pick up the coins on the lanes and reach 400 m."},
-    {"description": "Against the clock: 50 seconds to cover 250 m with your armour intact. Turbo makes the "
-                    "whole world faster: use it wisely!"},
+    {"description": "A / D change lanes, J fires a missile, hold K for turbo. Shoot the marked bus "
+                    "and tanker for 20 coins, never ram them. Reach 300 m."},
+    {"description": "Now every car you bump costs health, and a marked vehicle destroys the tank. "
+                    "Reach 400 m."},
+    {"description": "Against the clock: 250 m in 50 seconds. Turbo makes the whole world faster: "
+                    "use it wisely!"},
 ]
 
 

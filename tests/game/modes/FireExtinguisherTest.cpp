@@ -3,6 +3,7 @@
 #include "tests/game/core/SpineScene.h"
 
 #include "game/core/playerPrefz.h"
+#include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/economy/fuelHandling.h"
 #include "game/modes/fireExtGame.h"
@@ -65,6 +66,7 @@ protected:
         scene.frames(1);
     }
     void arrive() {
+        game::statics_::GAMEPLAY_STARTED = true;
         fire->enableFireScene();
         scene.frames(1);
     }
@@ -89,6 +91,9 @@ TEST_F(FireExtinguisherTest, ArrivalShowsTheScreenAndStopsTheDriveClockAndFuel) 
     EXPECT_TRUE(game::timeController::instance->running());
     EXPECT_NEAR(game::timeController::time, 400, 0.1);
     EXPECT_FALSE(screen->activeSelf());
+    game::statics_::GAMEPLAY_STARTED = false;
+    fire->enableFireScene();
+    EXPECT_FALSE(fire->arrived()) << "no arrival before the objective is confirmed";
     arrive();
     EXPECT_TRUE(screen->activeSelf());
     EXPECT_FALSE(game::timeController::instance->running());
