@@ -100,8 +100,14 @@ void Autopilot::beforeFrame() {
             break;
         }
     }
-    if (chosen != driving_) {
+    if (chosen != driving_ || engine_.activeSceneIndex() != drivingScene_) {
         driving_ = chosen;
+        drivingScene_ = engine_.activeSceneIndex();
+        if (tracing_) {
+            engine::Log::info("autoplay trace: scene {}: {}", engine_.activeSceneIndex(),
+                              chosen ? "the " + chosen->name() + " pilot drives"
+                                     : std::string("no pilot drives"));
+        }
     }
     input_.apply();
 

@@ -81,6 +81,7 @@ private:
     // Since the scene loaded or the level's result: how long the bot has been at its present step.
     double stageStarted_ = 0;
     const Pilot* driving_ = nullptr;
+    int drivingScene_ = -1;
 
     // The level being played: its controller (null once it is gone) and when play started.
     engine::Ref<engine::Component> controller_;

@@ -93,6 +93,14 @@ void theif_controller::onTriggerEnter(engine::Collider& other) {
 }
 
 void theif_controller::fixedUpdate() {
+    // At its escape point a thief stands ready instead of running on the spot.
+    if (running_ && !lookatplayer && navAgent && navAgent->isOnNavMesh() && !navAgent->pathPending() &&
+        navAgent->remainingDistance() < ArrivedWithin) {
+        running_ = false;
+        if (anim && !fallen_) {
+            anim->play("Rifle_Idle");
+        }
+    }
     // Shooting stops with the level.
     if (!lookatplayer || gameController::GamePlayOver) {
         return;

@@ -23,6 +23,7 @@ class theif_controller : public engine::Component {
 public:
     static constexpr float HitAmount = 0.1f;
     static constexpr float PassDelay = 3;
+    static constexpr float ArrivedWithin = 0.4f;
 
     engine::Ref<engine::Animator> anim;
     engine::Ref<engine::NavMeshAgent> navAgent;

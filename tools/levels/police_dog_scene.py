@@ -443,11 +443,12 @@ def missions():
                                        "binFoots": "Missions/ScentTrail/Footprints",
                                        "footTemplate": "Missions/ScentTrail/FootTemplate", "timeF": 0.25,
                                        "offsetPlayerPosition": [0, 0, 0]}], children=[
-            obj("Agent", (0, 0.1, -68), components=[{"type": "NavMeshAgent", "speed": 4.5, "acceleration": 20,
+            # Faster than the dog runs, so the prints lead it on: one every 2 m.
+            obj("Agent", (0, 0.1, -68), components=[{"type": "NavMeshAgent", "speed": 8, "acceleration": 30,
                                                       "angularSpeed": 720}]),
             obj("From", (0, 0, 0)), obj("To", (0, 0, 0)), obj("Footprints"),
             # Flat on the ground: no shadow to cast.
-            model("FootTemplate", "footprint", active=False,
+            model("FootTemplate", "footprint", active=False, scale=[1.6, 1.6, 1.6],
                   set={"root/body/MeshRenderer": {"castShadows": False}})]),
         obj("Portals", components=[{"type": "portalScript", "listFirst": ["Levels/Level5/PortalA"],
                                     "listSecond": ["Levels/Level5/PortalB"]}]),

@@ -12,6 +12,7 @@
 #include "game/missions/aidBoxModule.h"
 #include "game/missions/bridgeUtils.h"
 #include "game/missions/doghelthbar.h"
+#include "game/missions/footsteps_agent.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -191,6 +192,52 @@ TEST_F(PoliceDogScene, EscapeOrPadStartPausesButThePadsRunButtonDoesNot) {
     input.keyEvent(engine::KeyCode::Escape, false);
     frames(1);
     EXPECT_TRUE(shown("Canvas/Panels/0 Pause")) << "and Escape pauses";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PoliceDogScene, StepOnTheScentPatchAndPawPrintsLeadToTheHiddenRadio) {
+    load(2);
+    game::gameUIController::instance->OK_gameplayStart();
+    frames(3);
+    engine::GameObject& dog = object("Dog");
+    const engine::Vector3 patch = object("Levels/Level2/ScentStart").transform().position();
+    dog.transform().setPosition(patch + engine::Vector3(0, 0.1f, 0));
+    frames(60); // 2 s
+    game::footsteps_agent* trail = game::footsteps_agent::instance.get();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_GE(trail->visibleFootprints(), 5);
+    const engine::Vector3 radio = object("Levels/Level2/Radio").transform().position();
+    const engine::Transform& bin = *trail->binFoots;
+    ASSERT_GE(bin.childCount(), 2);
+    const engine::Vector3 first = bin.child(0)->position();
+    const engine::Vector3 last = bin.child(bin.childCount() - 1)->position();
+    EXPECT_LT(engine::Vector3::distance(last, radio), engine::Vector3::distance(first, radio) - 4)
+        << "the prints lead toward the radio";
+}
+
+TEST_F(PoliceDogScene, EveryLevelHasItsCrowdItsObjectiveAndSensibleLimits) {
+    int lastCrowd = 0;
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE(level);
+        load(level);
+        const auto* gc = game::gameController::instance.get();
+        ASSERT_NE(gc, nullptr);
+        const auto& row = gc->LD[0].lData[static_cast<std::size_t>(level - 1)];
+        EXPECT_GT(row.description.size(), 60u) << "an objective written for players";
+        EXPECT_TRUE(row.time == 0 || (row.time >= 45 && row.time <= 180)) << row.time;
+        int walking = 0;
+        for (engine::Transform* c : object("Crowd").transform().children()) {
+            walking += c->gameObject().activeSelf() ? 1 : 0;
+        }
+        EXPECT_GT(walking, lastCrowd) << "busier level by level";
+        lastCrowd = walking;
+        TearDown();
+        SetUp();
+    }
+    EXPECT_EQ(lastCrowd, 150);
 }
 
 } // namespace
