@@ -70,8 +70,7 @@ void GenericIks::setLookAtPosition(const engine::Vector3& target) {
     if (!head) {
         return;
     }
-    engine::Transform* chest = animator->getBoneTransform(engine::HumanBone::Chest);
-    const engine::Vector3 facing = (chest ? chest : &animator->transform())->forward();
+    const engine::Vector3 facing = animator->transform().forward();
     engine::Vector3 look = target - head->position();
     if (look.magnitude() < 1e-4f) {
         return;
@@ -85,7 +84,9 @@ void GenericIks::setLookAtPosition(const engine::Vector3& target) {
                                       MaxLookAngle / angle);
         look = partial * facing;
     }
-    const engine::Quaternion turn = engine::Quaternion::fromToRotation(head->forward(), look);
+    // The turn from the body's facing to the target, on top of the animated head: the head bone's own
+    // axes depend on the rig, the facing does not.
+    const engine::Quaternion turn = engine::Quaternion::fromToRotation(facing, look);
     head->setRotation(turn * head->rotation());
 }
 

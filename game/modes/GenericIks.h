@@ -16,7 +16,7 @@ class GenericIks : public engine::Component {
 public:
     // Avatar goals, in the order the IK pass numbers them.
     enum Goal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
-    // The head turns at most this far from the chest's facing.
+    // The head turns at most this far from the body's facing.
     static constexpr float MaxLookAngle = 75;
 
     engine::Ref<engine::Animator> animator;

@@ -70,7 +70,9 @@ bool vehicleSwitchGame::onFoot() const {
 void vehicleSwitchGame::start() {
     level = playerPrefz::getCurrentLevel(1);
     if (engine::GameObject* v0 = vehicle(0)) {
-        placeAt(*v0, levelChild(TransformsLevelStart));
+        engine::Transform* at = levelChild(TransformsLevelStart);
+        placeAt(*v0, at);
+        engine::Log::info("delivery level {}: {} starts at \"{}\"", level, v0->name(), at ? at->gameObject().name() : "its place");
     }
     levelThings();
     startSequence(levelCountdown());

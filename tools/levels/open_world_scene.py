@@ -173,7 +173,7 @@ def loop(x0, z0, x1, z1, inset=3):
     return pts
 
 
-def traffic(per_path=5):
+def traffic(per_path=5, total=None):
     paths, cars, n = [], [], 0
     for i in range(3):
         for j in range(3):
@@ -183,6 +183,8 @@ def traffic(per_path=5):
             paths.append(obj(f"Ring{i}{j}", components=[{"type": "WaypointPath", "closed": True}],
                              children=[obj(f"W{k}", (x, 0, z)) for k, (x, z) in enumerate(pts)]))
             for _ in range(per_path):
+                if total is not None and n >= total:
+                    break
                 m = TRAFFIC_MODELS[n % len(TRAFFIC_MODELS)]
                 length = 7.5 if m == "refuse_truck" else 4.4
                 cars.append(obj(f"Traffic{n}", (0, 0, -200 - n * 8), layer=TRAFFIC_LAYER, components=[
@@ -218,7 +220,7 @@ def pedestrians(count=16):
 
 # Vehicles ------------------------------------------------------------------------------------------
 
-def kit_car(name, prefab, pos, yaw, extra=(), children=(), active=True, speed=95, views=True):
+def kit_car(name, prefab, pos, yaw, extra=(), children=(), active=True, speed=95, views=True, tag="Player"):
     wheels = []
     for node, x, z in [("wheel_fl", -0.8, 1.38), ("wheel_fr", 0.8, 1.38), ("wheel_rl", -0.8, -1.38),
                        ("wheel_rr", 0.8, -1.38)]:
@@ -233,9 +235,9 @@ def kit_car(name, prefab, pos, yaw, extra=(), children=(), active=True, speed=95
     comps += list(extra)
     kids = [model("Model", prefab),
             obj("Views", children=[obj("Bonnet", (0, 1.45, 0.9)), obj("High", (0, 9, -10), [38, 0, 0])]),
-            obj("doorPS", (-1.6, 0, 0.3))]
+            obj("doorPS", (-2.4, 0, 0.3))]
     kids += list(children)
-    return obj(name, pos, [0, yaw, 0], tag="Player", layer=CAR_LAYER, active=active, components=comps,
+    return obj(name, pos, [0, yaw, 0], tag=tag, layer=CAR_LAYER, active=active, components=comps,
                children=kids)
 
 
@@ -368,22 +370,23 @@ def town_hud(taxi):
             continue
         if n == "Help":
             c["components"][1]["text"] = ("W/S: drive or walk   A/D: steer   Space: brake   Shift: run   "
-                                          "F: fly   C: view   Esc: pause")
+                                          + ("" if taxi else "F: fly   ") + "C: view   Esc: pause")
         if n == "Controls":
             stick = [k for k in c["children"] if k["name"] == "Stick"]
             walk = obj("Walk", active=taxi, components=[FILL], children=[
                 small_button("Run", "Run", (-40, 40), "#3C4656", "Fire2")])
             drive = obj("Drive", active=not taxi, components=[FILL], children=[
                 small_button("Brake", "Brake", (-40, 40), "#B3362A", "Jump", (140, 140)),
-                small_button("Fly", "Fly", (-200, 40), pd.POLICE_BLUE, "fly")])
+                *([] if taxi else [small_button("Fly", "Fly", (-200, 40), pd.POLICE_BLUE, "fly")])])
             ride = obj("Bike", active=False, components=[FILL], children=[
                 small_button("Brake", "Brake", (-40, 40), "#B3362A", "Jump", (140, 140))])
             c["children"] = stick + [walk, drive, ride]
         keep.append(c)
     keep.append(bar("Fuel", rect((0, 1), pivot=(0, 1), pos=(250, -14), size=(220, 40)), "#331A1A", "#F28C28",
                     [label("Caption", "FUEL", 20, "#FFFFFF")]))
-    keep.append(bar("FlyBar", rect((0, 1), pivot=(0, 1), pos=(250, -60), size=(220, 30)), "#1A2433", "#7FD8F0",
-                    [label("Caption", "WINGS", 18, "#FFFFFF")]))
+    if not taxi:
+        keep.append(bar("FlyBar", rect((0, 1), pivot=(0, 1), pos=(250, -60), size=(220, 30)), "#1A2433", "#7FD8F0",
+                        [label("Caption", "WINGS", 18, "#FFFFFF")]))
     hold = bar("Hold", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 170), size=(380, 44)), "#1A2433", GREEN_MARK,
                [label("Caption", "Hold still at the stop...", 22, "#FFFFFF",
                       r=rect((0.5, 1), pivot=(0.5, 0), pos=(0, 4), size=(380, 30)))])
@@ -393,7 +396,7 @@ def town_hud(taxi):
                                                         image("#0F2A57D0")],
                     children=[label("Label", "Swapping vehicles: loading up...", 30)]))
     if taxi:
-        keep.append(obj("Passengers", components=[rect((0, 1), pivot=(0, 1), pos=(250, -100), size=(220, 44)),
+        keep.append(obj("Passengers", components=[rect((0, 1), pivot=(0, 1), pos=(250, -60), size=(220, 44)),
                                                   image("#0F2A57C8")],
                         children=[label("Count", "0/0", 26, "#FFFFFF", "MiddleRight",
                                         r=rect((0, 0), (1, 1), (0.5, 0.5), (-12, 0), (-24, 0))),
@@ -453,7 +456,7 @@ def common(camera_rigs, minimap_height=90):
             {"type": "Light", "color": "#FFF1D6", "intensity": 1.05, "shadows": True, "shadowStrength": 0.6}]),
         obj("Look", components=[{"type": "RenderSettings", "ambientLight": "#7F8FA6", "skyColor": "#6FA8DC",
                                  "horizonColor": "#CFE3F2", "fog": True, "fogColor": "#CFE3F2",
-                                 "fogStartDistance": 80, "fogEndDistance": 230}]),
+                                 "fogStartDistance": 55, "fogEndDistance": 150}]),
     ]
 
 
@@ -466,15 +469,18 @@ def car_rigs():
     ]
 
 
+def head(gc):
+    # The level controller first: it settles the level number before the modes read it.
+    return [gc, obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}])]
+
+
 def tail(rigs, gc, taxi):
     camera = obj("Main Camera", (0, 10, -20), tag="MainCamera", components=[
-        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 420,
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 155,
          "backgroundColor": "#6FA8DC"},
         {"type": "AudioListener"},
         {"type": "cameraRigBlend", "rigs": rigs, "blendSeconds": 0.9}])
     return [
-        gc,
-        obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}]),
         pd.sound_manager(),
         obj("Minimap", components=[{"type": "Minimap", "target": "Main Camera", "height": 90, "orthographicSize": 55,
                                     "rotateWithTarget": False, "frame": "Canvas/HUD/Map Frame/Map",
@@ -577,8 +583,8 @@ def open_world_scene():
         town(),
         fuel_station("FuelWest", -52, 58, 0),
         fuel_station("FuelEast", 58, -52, 0),
-        *traffic(5),
-        pedestrians(16),
+        *traffic(7, 60),
+        pedestrians(50),
         winged_car("Car", DELIVERIES[0]["start"][0], DELIVERIES[0]["start"][1]),
         kit_car("Van", "van", (0, -40, 0), 0, active=False, speed=85),
         bikes, rider,
@@ -588,8 +594,8 @@ def open_world_scene():
         *car_rigs(), bike_rig,
         obj("CutsceneCam", active=False),
     ]
-    objects += tail(["CutsceneCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"],
-                    game_controller(levels, "Car"), False)
+    objects = head(game_controller(levels, "Car")) + objects
+    objects += tail(["CutsceneCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False)
     return {"name": "open-world", "objects": objects}
 
 
@@ -690,7 +696,8 @@ def taxi_scene():
         office,
         obj("Walkers", children=[walker("Walker0", "officer", (0, -30, 0), 0, look_at="WalkMarker", parent="Walkers"),
                                  walker("Walker1", "citizen_d", (0, -30, 0), 0, look_at="WalkMarker", parent="Walkers")]),
-        obj("Cabs", children=[kit_car("Taxi0", "taxi", (0, -30, 0), 0), kit_car("Taxi1", "taxi", (0, -35, 0), 0)]),
+        obj("Cabs", children=[kit_car("Taxi0", "taxi", (0, -30, 0), 0, tag="Cab"),
+                              kit_car("Taxi1", "taxi", (0, -35, 0), 0, tag="Cab")]),
         obj("Taxi", components=[flow], children=levels_objs),
         walk_marker, drive_marker, kit,
         obj("Fuel", components=[{"type": "fuelHandling", "fuelBar": "Canvas/HUD/Fuel/Back/Fill",
@@ -702,7 +709,8 @@ def taxi_scene():
         obj("Cutscenes", components=[{"type": "cutsceneController", "cam": "CutsceneCam", "levelsObjects": "Cutscenes/Levels"}],
             children=[obj("Levels", children=cut_entries)]),
     ]
-    objects += tail(["CutsceneCam", "WalkRig", "DriveRig"], game_controller(TAXI_LEVELS, "Walkers/Walker0"), True)
+    objects = head(game_controller(TAXI_LEVELS, "Walkers/Walker0")) + objects
+    objects += tail(["CutsceneCam", "WalkRig", "DriveRig"], None, True)
     return {"name": "taxi", "objects": objects}
 
 
