@@ -714,13 +714,24 @@ def taxi_scene():
     return {"name": "taxi", "objects": objects}
 
 
+def without_nav(o):
+    """The town needs no navigation mesh (people follow their pavement routes)."""
+    if "components" in o:
+        o["components"] = [c for c in o["components"] if c.get("type") != "NavMeshSource"]
+        if not o["components"]:
+            del o["components"]
+    for c in o.get("children", []):
+        without_nav(c)
+    return o
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     meshes = {}
     scenes = {"30-open-world.json": open_world_scene(), "31-taxi.json": taxi_scene()}
     for fname, data in scenes.items():
         # The town's static boxes become a few batched meshes, the same for both scenes.
-        district = next(o for o in data["objects"] if o["name"] == "Town")
+        district = without_nav(next(o for o in data["objects"] if o["name"] == "Town"))
         for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(district, "Harbour").items():
             meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
             district.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))

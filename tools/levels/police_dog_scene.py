@@ -805,8 +805,8 @@ LEVELS = [
     },
     {   # 7: a bomb on the canal bank; mind the water.
         "start": {"position": [0, 0.1, 30], "yaw": 180}, "time": 55, "citizens": 90,
-        "description": "A bomb is ticking on the far bank of the canal. Run down Main Street and cross the "
-                       "footbridge; do not fall in the water! Stay with the bomb until it is safe. 55 seconds!",
+        "description": "A bomb is ticking on the far bank of the canal. Run down Main Street, cross the "
+                       "footbridge and stay with the bomb until it is safe. 55 seconds!",
         "data": {"currentType": "bombDiffuse", "location": "BombSpot", "optCutCam": "ShotPose",
                  "useTime": True, "time": 55},
         "children": [obj("BombSpot", (12, 0, -68)), shot((12, 0, -68), (-6, 6, 8)), cones((12, 0, -68.8))],
