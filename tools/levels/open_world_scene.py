@@ -519,7 +519,7 @@ DELIVERIES = [
      "description": "Airmail! Race down the take-off strip and press F (or Fly) to spread the wings. Land at the "
                     "far end of the strip, then take the van to the north-west corner."},
 ]
-ON_FOOT = {"start": ((52, pd.CURB + 0.1, -19.5 + 0.0), 270), "time": 0,
+ON_FOOT = {"start": ((50, pd.CURB + 0.1, -19.8), 0), "time": 0,
            "description": "Your van is in the garage. Walk to the bike stand on the corner (green markers). The "
                           "blue motorbike is yours: press Ride. The red one is for sale. Ride it onto the street!"}
 
