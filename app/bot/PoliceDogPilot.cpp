@@ -304,7 +304,9 @@ void PoliceDogPilot::steer(PilotContext& context, const engine::Vector3& from, c
     const Stick stick = stickFor(wanted, cameraYaw, speed);
     input.axis("Horizontal", stick.horizontal);
     input.axis("Vertical", stick.vertical);
-    const bool run = ahead > RunDistance && std::abs(engine::Mathf::deltaAngle(facing, wanted)) < RunAngle;
+    // A thief runs about as fast as the dog walks: the chase is run until he is almost in reach.
+    const float runFrom = goal.bite ? ChaseRunDistance : RunDistance;
+    const bool run = ahead > runFrom && std::abs(engine::Mathf::deltaAngle(facing, wanted)) < RunAngle;
     if (run) {
         input.hold("Fire2");
     }

@@ -28,6 +28,7 @@ public:
     // Run (x2.5) while the path ahead is at least this long and the dog faces along it.
     static constexpr float RunDistance = 8;
     static constexpr float RunAngle = 30;
+    static constexpr float ChaseRunDistance = 3;
     // Less than this many metres in StuckWindow seconds while trying to go somewhere: stuck.
     static constexpr float StuckMetres = 0.5f;
     static constexpr double StuckWindow = 1.5;
