@@ -149,7 +149,8 @@ def batch_cubes(root, mesh_prefix):
             o["children"] = kids
         else:
             o.pop("children", None)
-        return bool(kids) or "components" in o or "tag" in o
+        # A model instance carries its look in its prefab, not in components or children.
+        return bool(kids) or "components" in o or "tag" in o or "prefab" in o
 
     identity = [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]]
     visit(root, identity)
