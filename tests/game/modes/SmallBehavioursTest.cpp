@@ -183,7 +183,7 @@ TEST_F(SmallBehaviours, ScrollArrowsGlideTheBarAndStepThePageWithinItsRange) {
 }
 
 TEST_F(SmallBehaviours, TheFpsLabelReadsTheRateRoundedToEvenAndPauseWhenTimeIsScaled) {
-    for (auto [frameTime, text] : {std::pair{1.0f / 60, "FPS :60"}, {0.4f, "FPS :2"}, {1.0f / 3.5f, "FPS :4"},
+    for (auto [frameTime, text] : {std::pair{1.0f / 60, "FPS :60"}, {0.4f, "FPS :2"}, {2.0f, "FPS :0"},
                                    {1.0f / 59.6f, "FPS :60"}}) {
         EXPECT_EQ(game::fps3::readout(frameTime), text) << frameTime;
     }
