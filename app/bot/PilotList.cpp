@@ -7,6 +7,9 @@
 #include "app/bot/FrontEndPilot.h"
 #include "app/bot/PoliceDogPilot.h"
 #include "app/bot/OpenWorldPilot.h"
+#include "app/bot/ScrapyardPilot.h"
+#include "app/bot/BikeChasePilot.h"
+#include "app/bot/CheckpointRidePilot.h"
 
 namespace app::bot {
 
@@ -18,6 +21,9 @@ std::vector<std::unique_ptr<Pilot>> registeredPilots() {
     pilots.push_back(std::make_unique<FrontEndPilot>());
     // One line per mode, in any order (each claims only its own gameplay scene).
     pilots.push_back(std::make_unique<PoliceDogPilot>());
+    pilots.push_back(std::make_unique<ScrapyardPilot>());
+    pilots.push_back(std::make_unique<BikeChasePilot>());
+    pilots.push_back(std::make_unique<CheckpointRidePilot>());
     pilots.push_back(std::make_unique<FireBrigadePilot>());
     pilots.push_back(std::make_unique<TankRunPilot>());
     pilots.push_back(std::make_unique<BinRoutePilot>());

@@ -116,6 +116,7 @@ void levelCheckpointsResume::resumeFromPoint() {
         return;
     }
     engine::Log::info("continue2");
+    engine::Log::info("resumed at checkpoint {}", p);
     if (cycleMan) {
         cycleMan->setPosition(currLD->child(p)->position());
     }

@@ -30,8 +30,8 @@ BIKE_LAYER = 9
 # The getaway routes: corners on the street grid (x, z), ridden in order and round again.
 ROUTES = [
     [(-20, -20), (20, -20), (20, 20), (-20, 20)],
-    [(-60, -20), (20, -20), (20, 60), (-60, 60)],
-    [(-60, -60), (60, -60), (60, 20), (-20, 20), (-20, 60), (-60, 60)],
+    [(20, -20), (20, 60), (-60, 60), (-60, -20)],
+    [(60, -60), (60, 20), (-20, 20), (-20, 60), (-60, 60), (-60, -60)],
     [(60, 60), (-20, 60), (-20, -60), (60, -60)],
     [(-60, 20), (60, 20), (60, -20), (-60, -20)],
     [(20, -60), (20, 60), (60, 60), (60, -60)],
@@ -40,13 +40,13 @@ ROUTES = [
 ]
 
 LEVELS = [
-    {"time": 90, "health": 100, "speed": 9,
+    {"time": 90, "health": 100, "speed": 7.5,
      "description": "A thief has stolen a motorbike! Ride after him around the blocks. Get close and hold "
                     "Ctrl (or the Fire button) to shoot: the gun aims by itself. W rides, A and D steer."},
-    {"time": 100, "health": 160, "speed": 11,
+    {"time": 110, "health": 140, "speed": 8.5,
      "description": "The gang's second rider is faster and his bike is tougher. Cut the corners, stay on "
                     "his tail and bring him down before the clock runs out."},
-    {"time": 120, "health": 240, "speed": 13,
+    {"time": 130, "health": 180, "speed": 10,
      "description": "The gang boss is fleeing across the whole district. He is quick and his bike takes a "
                     "lot of hits: keep him in range and do not lose him at the corners!"},
 ]
@@ -100,9 +100,9 @@ def streets():
              box("EdgeE", (EDGE + 0.5, 1.5, 0), (1, 3, 2 * EDGE), pd.BRICK),
              box("EdgeW", (-EDGE - 0.5, 1.5, 0), (1, 3, 2 * EDGE), pd.BRICK)]
     parts.append(obj("Edges", children=edges))
-    around = [("building_flats_render", (-30, 0, EDGE + 10), 180), ("building_office_glass", (30, 0, EDGE + 10), 180),
-              ("building_house_brick", (EDGE + 10, 0, -30), 270), ("building_tower_brick", (EDGE + 10, 0, 30), 270),
-              ("building_shop_sandstone", (-EDGE - 10, 0, 20), 90), ("building_corner_green", (-EDGE - 10, 0, -30), 90)]
+    around = [("building_flats_render", (-30, 0, EDGE + 24), 180), ("building_office_glass", (30, 0, EDGE + 24), 180),
+              ("building_house_brick", (EDGE + 24, 0, -30), 270), ("building_tower_brick", (EDGE + 24, 0, 30), 270),
+              ("building_shop_sandstone", (-EDGE - 24, 0, 20), 90), ("building_corner_green", (-EDGE - 24, 0, -30), 90)]
     for i, (m, p, yaw) in enumerate(around):
         parts.append(model(f"Skyline{i}", m, p, [0, yaw, 0]))
     # Traffic cones and barriers in a few streets: something to ride round.
@@ -212,7 +212,6 @@ def scene():
             {"type": "cameraSpeedEffect", "perspective": 62}]),
         streets(),
         routes(),
-        player_bike(starts[0], extra_children=[gun]),
         obj("Tracer", active=False, scale=[0.05, 0.05, 1], components=[mesh("Cube", "#FFE27A", False)]),
         obj("Riders", components=[{"type": "controllerBikes", "activeBikes": ["Riders/Rider1", "Riders/Rider2"],
                                    "Player": "Bike", "lookScr": "Bike/Gun", "parentWayps": "Routes",
@@ -232,6 +231,8 @@ def scene():
                                       "loop": True, "volume": 0.35, "output": "MainMixer/Music"}]),
             obj("ButtonSound", components=[{"type": "AudioSource", "clip": "Click", "playOnAwake": False,
                                             "output": "MainMixer/UI"}])]),
+        # After the level controller, which puts it on the level's start before its body is made.
+        player_bike(starts[0], extra_children=[gun]),
         obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}]),
         pd.sound_manager(),
         obj("Minimap", components=[{"type": "Minimap", "target": "Bike", "height": 80, "orthographicSize": 45,

@@ -178,15 +178,8 @@ def scene():
             box("Bed", (60, WATER_Y - 3, 90), (600, 1, 600), "#3E6B52"),
         ]),
         obj("Tracks", children=[track(n, lv) for n, lv in enumerate(LEVELS, 1)]),
-        obj("Routes", components=[{"type": "levelCheckpointsResume", "levelsTransforms": "Tracks",
-                                   "cycleMan": "Bike", "TriggerObject": "Gate", "finalTrigObject": "Finish",
-                                   "as_trigger": "Gate", "toSnapRootParent": "Routes"}],
-            children=[route(n, lv) for n, lv in enumerate(LEVELS, 1)]),
         gate("Gate", CP_YELLOW, False),
         gate("Finish", FINISH_GREEN, True),
-        bc.player_bike(starts[0], extra_components=[
-            {"type": "riderFallWatch", "bike": "Bike", "lowestY": -0.8,
-             "onFall": [{"target": "Canvas", "component": "uiAdditionalBmx", "method": "callWatchVideo"}]}]),
         obj("StartPositions", children=[obj(f"Start{i}", s["position"], [0, s["yaw"], 0])
                                         for i, s in enumerate(starts, 1)]),
         obj("GameController", components=[{
@@ -200,6 +193,15 @@ def scene():
                                       "loop": True, "volume": 0.35, "output": "MainMixer/Music"}]),
             obj("ButtonSound", components=[{"type": "AudioSource", "clip": "Click", "playOnAwake": False,
                                             "output": "MainMixer/UI"}])]),
+        # After the level controller: a continue puts the bike on its checkpoint after the start placing.
+        obj("Routes", components=[{"type": "levelCheckpointsResume", "levelsTransforms": "Tracks",
+                                   "cycleMan": "Bike", "TriggerObject": "Gate", "finalTrigObject": "Finish",
+                                   "as_trigger": "Gate", "toSnapRootParent": "Routes"}],
+            children=[route(n, lv) for n, lv in enumerate(LEVELS, 1)]),
+        # After the level controller, which puts it on the level's start before its body is made.
+        bc.player_bike(starts[0], extra_components=[
+            {"type": "riderFallWatch", "bike": "Bike", "lowestY": -0.8,
+             "onFall": [{"target": "Canvas", "component": "uiAdditionalBmx", "method": "callWatchVideo"}]}]),
         obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}]),
         pd.sound_manager(),
         obj("Minimap", components=[{"type": "Minimap", "target": "Bike", "height": 90, "orthographicSize": 55,

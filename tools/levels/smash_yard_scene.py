@@ -25,7 +25,7 @@ TARGETS = [
     ("Wreck1", "wreck_car", 1, (0, 0, 16), 90),
     ("Wreck2", "wreck_car", 1, (-14, 0, 6), 20),
     ("Wreck3", "wreck_car", 1, (15, 0, 22), -35),
-    ("Wreck4", "wreck_car", 1, (-20, 0, 24), 70),
+    ("Wreck4", "wreck_car", 1, (-17, 0, 21), 70),
     ("Bus1", "wreck_bus", 2, (12, 0, -4), 0),
     ("Bus2", "wreck_bus", 2, (-22, 0, -14), 90),
     ("Tanker1", "wreck_tanker", 3, (20, 0, -20), 60),
@@ -73,7 +73,7 @@ def yard():
             {"type": "BoxCollider", "size": [0.7, 0.7, 0.7]}, {"type": "Rigidbody", "mass": 25}],
             children=[obj("Box", (0, -0.35, 0), scale=[0.7 / 0.32, 0.7 / 0.31, 0.7 / 0.3],
                           children=[model("Model", "crate")])]))
-    for i, (x, z, yaw) in enumerate([(-6, -24, 0), (-3.5, -24, 0), (26, 26, 45), (-26, 28, 10)]):
+    for i, (x, z, yaw) in enumerate([(-6, -24, 0), (-3.5, -24, 0), (26, 26, 45), (-28, 12, 10)]):
         parts.append(obj(f"Barrier{i}", (x, 0.5, z), [0, yaw, 0], components=[
             {"type": "BoxCollider", "size": [2, 1, 0.7]}, {"type": "Rigidbody", "mass": 60}],
             children=[model("Model", "barrier", (0, -0.5, 0))]))
@@ -228,7 +228,6 @@ def scene():
              "smooth": 0.3, "cameraSwitchView": [None, None], "lineOfSightMask": [0]}]),
         yard(),
         obj("Targets", children=[target(*t) for t in TARGETS]),
-        car(starts[0]),
         pool(),
         spots(),
         obj("Effects", components=[{"type": "particlesController"}]),
@@ -248,6 +247,8 @@ def scene():
                                       "loop": True, "volume": 0.35, "output": "MainMixer/Music"}]),
             obj("ButtonSound", components=[{"type": "AudioSource", "clip": "Click", "playOnAwake": False,
                                             "output": "MainMixer/UI"}])]),
+        # After the level controller, which puts it on the level's start before its body is made.
+        car(starts[0]),
         obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}]),
         pd.sound_manager(),
         obj("Minimap", components=[{"type": "Minimap", "target": "Car", "height": 70, "orthographicSize": 38,
