@@ -13,6 +13,12 @@
 #include "game/frontend/gameModes.h"
 #include "game/modes/cameraSpeedEffect.h"
 #include "game/modes/showFPS.h"
+#include "game/modes/paintChange.h"
+#include "game/modes/randomTexture.h"
+#include "game/modes/shaderOffsetExcavator.h"
+#include "game/modes/ChangeLoc.h"
+#include "game/modes/scrollsMoveCont.h"
+#include "game/modes/fps3.h"
 #include "game/modes/smashTarget.h"
 #include "game/modes/wheelGhumao.h"
 #include "game/modes/yardPickups.h"
@@ -56,6 +62,12 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<wheelGhumao>("wheelGhumao");
     types.add<showFPS>("showFPS");
     types.add<showFPS1>("showFPS1");
+    types.add<paintChange>("paintChange");
+    types.add<randomTexture>("randomTexture");
+    types.add<shaderOffsetExcavator>("shaderOffsetExcavator");
+    types.add<ChangeLoc>("ChangeLoc");
+    types.add<scrollsMoveCont>("scrollsMoveCont");
+    types.add<fps3>("fps3");
     types.add<fireExtGame>("fireExtGame");
     types.add<fireExtgCanvas>("fireExtgCanvas");
     types.add<arrivalTrigger>("arrivalTrigger");

@@ -5,11 +5,24 @@
 #include "game/modes/cameraSpeedEffect.h"
 #include "game/modes/showFPS.h"
 #include "game/modes/wheelGhumao.h"
+#include "game/modes/fps3.h"
+#include "game/modes/paintChange.h"
+#include "game/modes/randomTexture.h"
+#include "game/modes/scrollsMoveCont.h"
+#include "game/modes/shaderOffsetExcavator.h"
+#include "game/core/playerPrefz.h"
 
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "engine/math/Random.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+
+#include <set>
 
 namespace economy_test {
 namespace {
@@ -56,6 +69,138 @@ TEST_F(SmallBehaviours, TheFrameRateReadoutSettlesOnTheFrameRateAndIgnoresThePau
     engine::Time::setTimeScale(0.0001f);
     frames(120, 1.0 / 30);
     EXPECT_NEAR(std::stoi(text.text()), 30, 1) << "a paused game still draws 30 frames a second";
+}
+
+TEST_F(SmallBehaviours, PaintFollowsTheSelectedItemOrTheTestIndexAndLeavesTheSharedMaterialAlone) {
+    auto shared = std::make_shared<engine::Material>("Body");
+    auto chrome = std::make_shared<engine::Material>("Chrome");
+    chrome->setColor({0.5f, 0.5f, 0.5f, 1});
+    chrome->setMainTextureScale({4, 4});
+    const engine::Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    struct Case {
+        int gun;
+        bool testing;
+        int testIndex;
+        engine::Color expected;
+    };
+    for (const Case& c : {Case{1, false, 0, blue}, Case{0, false, 1, red}, Case{0, true, 1, blue},
+                          Case{5, false, 0, engine::Color::white()}}) {
+        game::playerPrefz::setCurrentGun(c.gun);
+        GameObject& go = GameObject::create("Van");
+        auto& r = go.addComponent<engine::MeshRenderer>();
+        r.setSharedMaterial(shared);
+        go.setActive(false);
+        auto& paint = go.addComponent<game::paintChange>();
+        paint.useColor = true;
+        paint.colors = {red, blue};
+        paint.zTestingOpt = c.testing;
+        paint.zTestingOpt_i = c.testIndex;
+        paint.mats = {engine::Ref<engine::MeshRenderer>(&r)};
+        go.setActive(true);
+        EXPECT_EQ(r.drawMaterial().color(), c.expected) << "item " << c.gun << " testing " << c.testing;
+        EXPECT_EQ(shared->color(), engine::Color::white()) << "the shared asset stays as it was";
+    }
+    // Copying a whole material brings its other properties along.
+    GameObject& go = GameObject::create("Trim");
+    auto& r = go.addComponent<engine::MeshRenderer>();
+    auto& paint = go.addComponent<game::paintChange>();
+    paint.useMaterialC = true;
+    paint.zTestingOpt = true;
+    paint.materialsC = {shared, chrome};
+    paint.zTestingOpt_i = 1;
+    paint.mats = {engine::Ref<engine::MeshRenderer>(&r)};
+    paint.apply();
+    EXPECT_EQ(r.drawMaterial().color(), chrome->color());
+    EXPECT_EQ(r.drawMaterial().mainTextureScale(), (engine::Vector2{4, 4}));
+}
+
+TEST_F(SmallBehaviours, RandomTexturesComeFromTheSetAndUseAllOfIt) {
+    const auto a = engine::Texture::grid("A"), b = engine::Texture::white("B");
+    std::set<const engine::Texture*> seen;
+    for (int i = 0; i < 24; ++i) {
+        GameObject& go = GameObject::create("Crate");
+        auto& r = go.addComponent<engine::MeshRenderer>();
+        auto& rt = go.addComponent<game::randomTexture>();
+        rt.mat = &r;
+        rt.texs = {a, b};
+        frames(1);
+        const engine::Texture* t = r.drawMaterial().mainTexture().get();
+        ASSERT_TRUE(t == a.get() || t == b.get());
+        seen.insert(t);
+    }
+    EXPECT_EQ(seen.size(), 2u) << "24 crates all got the same texture";
+}
+
+TEST_F(SmallBehaviours, ScrollingTexturesMoveBySpeedAlongTheAxisAndWrap) {
+    GameObject& go = GameObject::create("Track");
+    auto& r = go.addComponent<engine::MeshRenderer>();
+    auto& scroll = go.addComponent<game::shaderOffsetExcavator>();
+    scroll.mat = &r;
+    scroll.spdX = 0.2f;
+    scroll.offset = 2;
+    scroll.axis_ = {0, 1};
+    frames(3);
+    EXPECT_FLOAT_EQ(scroll.speed, 0.1f);
+    EXPECT_NEAR(r.drawMaterial().mainTextureOffset().y, 0.3f, 1e-5f);
+    EXPECT_FLOAT_EQ(r.drawMaterial().mainTextureOffset().x, 0);
+    frames(9);
+    EXPECT_NEAR(r.drawMaterial().mainTextureOffset().y, 0.2f, 1e-4f) << "1.2 wraps to 0.2";
+    scroll.offset = 0;
+    frames(1);
+    EXPECT_FLOAT_EQ(scroll.speed, 0.1f) << "a zero divisor keeps the last speed";
+}
+
+TEST_F(SmallBehaviours, ScrollArrowsGlideTheBarAndStepThePageWithinItsRange) {
+    GameObject& go = GameObject::create("Scroll");
+    auto& bar = go.addComponent<engine::Scrollbar>();
+    auto& panel = GameObject::create("Panel").addComponent<engine::RectTransform>();
+    auto& cont = go.addComponent<game::scrollsMoveCont>();
+    cont.sBar = &bar;
+    cont.toMove = &panel;
+    bar.setValue(0.5f);
+    cont.right();
+    cont.right();
+    EXPECT_EQ(cont.currentIndex, 2) << "no page past the last";
+    frames(1);
+    EXPECT_NEAR(bar.value(), 0.55f, 1e-5f);
+    frames(60);
+    EXPECT_FALSE(cont.act);
+    EXPECT_GT(bar.value(), 0.97f);
+    const float stopped = bar.value();
+    frames(5);
+    EXPECT_FLOAT_EQ(bar.value(), stopped) << "it stops once near the end";
+    cont.left();
+    cont.left();
+    EXPECT_EQ(cont.currentIndex, 1) << "no page before the first";
+    frames(80);
+    EXPECT_LT(bar.value(), 0.03f);
+
+    cont.toMoveI(200);
+    frames(30);
+    EXPECT_NEAR(panel.anchoredPosition().x, 100, 1) << "linear over a second";
+    frames(60);
+    EXPECT_FLOAT_EQ(panel.anchoredPosition().x, 200);
+}
+
+TEST_F(SmallBehaviours, TheFpsLabelReadsTheRateRoundedToEvenAndPauseWhenTimeIsScaled) {
+    for (auto [frameTime, text] : {std::pair{1.0f / 60, "FPS :60"}, {0.4f, "FPS :2"}, {2.0f, "FPS :0"},
+                                   {1.0f / 59.6f, "FPS :60"}}) {
+        EXPECT_EQ(game::fps3::readout(frameTime), text) << frameTime;
+    }
+    GameObject& go = GameObject::create("Fps");
+    go.addComponent<engine::RectTransform>();
+    auto& text = go.addComponent<engine::Text>();
+    auto& fps = go.addComponent<game::fps3>();
+    fps.gui1 = &text;
+    frames(20, 1.0 / 50);
+    EXPECT_EQ(text.text(), "FPS :50");
+    EXPECT_EQ(go.getComponent<engine::RectTransform>()->sizeDelta(), (engine::Vector2{100, 25}));
+    engine::Time::setTimeScale(0);
+    frames(40, 1.0 / 50);
+    EXPECT_EQ(text.text(), "Pause");
+    engine::Time::setTimeScale(1);
+    frames(60, 1.0 / 40);
+    EXPECT_EQ(text.text(), "FPS :40");
 }
 
 } // namespace
