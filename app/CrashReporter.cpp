@@ -334,8 +334,9 @@ void CrashReporter::crashIfAsked() {
     const std::string k = kind;
     engine::Log::info("crashing on purpose (K9_TEST_CRASH={})", k);
     if (k == "segv") {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // The signal itself rather than a store through null: the sanitizer builds would stop on the
+        // undefined store before any signal is raised.
+        std::raise(SIGSEGV);
     } else if (k == "abort") {
         std::abort();
     } else if (k == "exception") {

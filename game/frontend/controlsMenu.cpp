@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -138,7 +139,9 @@ std::vector<controlsMenu::entry> controlsMenu::entries(const engine::InputSettin
         if (bindings.axes.contains(n)) {
             // Vertical reads + as forward / up: listed first.
             const bool upFirst = n.find("Vertical") != std::string::npos;
-            for (int d : upFirst ? std::initializer_list<int>{1, -1} : std::initializer_list<int>{-1, 1}) {
+            // An array, not a choice between two initializer lists: their elements would die before the loop.
+            const std::array<int, 2> order = upFirst ? std::array<int, 2>{1, -1} : std::array<int, 2>{-1, 1};
+            for (int d : order) {
                 entry e{n, d, {}};
                 e.label = describeControl(e);
                 out.push_back(e);
