@@ -18,6 +18,7 @@ public:
     static void describe(D& d) {
         d.field("DRAG_O", &GUI_EXAMPLE::DRAG_O);
         d.field("DRAG_O2", &GUI_EXAMPLE::DRAG_O2);
+        d.method("OnGui1", &GUI_EXAMPLE::OnGui1);
     }
 };
 

@@ -19,6 +19,10 @@
 #include "game/modes/ChangeLoc.h"
 #include "game/modes/scrollsMoveCont.h"
 #include "game/modes/fps3.h"
+#include "game/modes/randomColorsAndAssign.h"
+#include "game/modes/geneEditorScript.h"
+#include "game/modes/learning_threads.h"
+#include "game/modes/scriptAnimLegacyTesting.h"
 #include "game/modes/snapTScript.h"
 #include "game/modes/transform_l.h"
 #include "game/modes/ColorPickerBySliders.h"
@@ -73,6 +77,10 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<ChangeLoc>("ChangeLoc");
     types.add<scrollsMoveCont>("scrollsMoveCont");
     types.add<fps3>("fps3");
+    types.add<randomColorsAndAssign>("randomColorsAndAssign");
+    types.add<geneEditorScript>("geneEditorScript");
+    types.add<learning_threads>("learning_threads");
+    types.add<scriptAnimLegacyTesting>("scriptAnimLegacyTesting");
     types.add<snapTScript>("snapTScript");
     types.add<transform_l>("transform_l");
     types.add<ColorPickerBySliders>("ColorPickerBySliders");

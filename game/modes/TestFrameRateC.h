@@ -12,7 +12,9 @@ public:
     void function(int i);
 
     template <class D>
-    static void describe(D&) {}
+    static void describe(D& d) {
+        d.method("function", &TestFrameRateC::function);
+    }
 };
 
 } // namespace game

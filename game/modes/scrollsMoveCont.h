@@ -34,6 +34,9 @@ public:
         d.field("sBar", &scrollsMoveCont::sBar);
         d.field("valueS", &scrollsMoveCont::valueS);
         d.field("act", &scrollsMoveCont::act);
+        d.method("left", &scrollsMoveCont::left);
+        d.method("right", &scrollsMoveCont::right);
+        d.method("toMoveI", &scrollsMoveCont::toMoveI);
     }
 
 protected:

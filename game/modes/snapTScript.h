@@ -30,6 +30,7 @@ public:
         d.field("col1", &snapTScript::col1);
         d.field("rend1", &snapTScript::rend1);
         d.field("toSnapRootParent", &snapTScript::toSnapRootParent);
+        d.method("buttonG", &snapTScript::buttonG);
     }
 };
 

@@ -6,6 +6,8 @@
 #include "game/modes/showFPS.h"
 #include "game/modes/wheelGhumao.h"
 #include "game/modes/fps3.h"
+#include "game/modes/geneEditorScript.h"
+#include "game/modes/randomColorsAndAssign.h"
 #include "game/modes/ColorPickerBySliders.h"
 #include "game/modes/GUI_EXAMPLE.h"
 #include "game/modes/TestFrameRateC.h"
@@ -25,6 +27,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/vehicles/PathMover.h"
+#include "engine/vehicles/WaypointPath.h"
 #include "engine/ui/Slider.h"
 #include "engine/physics/BoxCollider.h"
 
@@ -269,6 +273,83 @@ TEST_F(SmallBehaviours, TheSlidersMakeTheColourWithFullAlpha) {
     b.setValue(0.5f);
     frames(1);
     EXPECT_EQ(pick.color, (engine::Color{0.25f, 1, 0.5f, 1}));
+}
+
+TEST_F(SmallBehaviours, TrafficGetsItsRoutesAndAColourFromTheSet) {
+    GameObject& paths = GameObject::create("Paths");
+    for (int p = 0; p < 2; ++p) {
+        GameObject& path = GameObject::create("Path");
+        path.transform().setParent(&paths.transform(), false);
+        path.addComponent<engine::WaypointPath>();
+        for (int w = 0; w < 12; ++w) {
+            GameObject& wp = GameObject::create("W");
+            wp.transform().setParent(&path.transform(), false);
+            wp.transform().setLocalPosition({float(p * 50), 0, float(w * 5)});
+        }
+    }
+    auto body = std::make_shared<engine::Material>("Paint");
+    const std::vector<engine::Color> palette{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    GameObject& fleet = GameObject::create("Fleet");
+    fleet.setActive(false);
+    std::vector<engine::MeshRenderer*> bodies;
+    for (int c = 0; c < 4; ++c) {
+        GameObject& car = GameObject::create("Car");
+        car.transform().setParent(&fleet.transform(), false);
+        car.addComponent<engine::PathMover>();
+        GameObject& model = GameObject::create("Model");
+        model.transform().setParent(&car.transform(), false);
+        GameObject& shell = GameObject::create("Body");
+        shell.transform().setParent(&model.transform(), false);
+        bodies.push_back(&shell.addComponent<engine::MeshRenderer>());
+    }
+    auto& rc = fleet.addComponent<game::randomColorsAndAssign>();
+    rc.waypointsParent = &paths.transform();
+    rc.startingPointAsd = 1;
+    rc.startingPointAsd2 = 7;
+    rc.threshHH = 2;
+    rc.matToSearch = body;
+    rc.arraySize = 3;
+    rc.arrayColors = palette;
+    rc.rNames = {"Body"};
+    rc.new1 = true;
+    fleet.setActive(true);
+    frames(1);
+    for (auto [car, path, start] : {std::tuple{0, 0, 1}, {1, 1, 1}, {2, 0, 7}, {3, 1, 7}}) {
+        auto* mover = fleet.transform().child(car)->gameObject().getComponent<engine::PathMover>();
+        EXPECT_EQ(mover->path(), paths.transform().child(path)->gameObject().getComponent<engine::WaypointPath>())
+            << "car " << car;
+        EXPECT_EQ(mover->startPoint(), start) << "car " << car;
+    }
+    ASSERT_EQ(rc.colorMats.size(), 3u);
+    for (auto* r : bodies) {
+        const engine::Color c = r->drawMaterial().color();
+        EXPECT_TRUE(c == palette[0] || c == palette[1] || c == palette[2]);
+    }
+    EXPECT_EQ(body->color(), engine::Color::white()) << "the template stays as it was";
+}
+
+TEST_F(SmallBehaviours, TheEditorButtonSnapsEveryActiveChildTool) {
+    GameObject& ground = GameObject::create("Ground");
+    ground.addComponent<engine::BoxCollider>().setSize({20, 1, 20});
+    ground.transform().setPosition({0, -0.5f, 0});
+    GameObject& editor = GameObject::create("Editor");
+    editor.addComponent<game::geneEditorScript>();
+    std::vector<GameObject*> crates;
+    for (bool active : {true, false}) {
+        GameObject& crate = GameObject::create("Crate");
+        auto& box = crate.addComponent<engine::BoxCollider>();
+        crate.transform().setPosition({0, 4, 0});
+        GameObject& tool = GameObject::create("Tool");
+        tool.transform().setParent(&editor.transform(), false);
+        tool.addComponent<game::snapTScript>().col1 = &box;
+        tool.setActive(active);
+        crates.push_back(&crate);
+    }
+    GameObject::create("Plain").transform().setParent(&editor.transform(), false); // no receiver: fine
+    frames(1);
+    editor.getComponent<game::geneEditorScript>()->button(0);
+    EXPECT_NEAR(crates[0]->transform().position().y, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(crates[1]->transform().position().y, 4) << "an inactive tool is left alone";
 }
 
 } // namespace
