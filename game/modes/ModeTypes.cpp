@@ -19,6 +19,11 @@
 #include "game/modes/ChangeLoc.h"
 #include "game/modes/scrollsMoveCont.h"
 #include "game/modes/fps3.h"
+#include "game/modes/snapTScript.h"
+#include "game/modes/transform_l.h"
+#include "game/modes/ColorPickerBySliders.h"
+#include "game/modes/TestFrameRateC.h"
+#include "game/modes/GUI_EXAMPLE.h"
 #include "game/modes/smashTarget.h"
 #include "game/modes/wheelGhumao.h"
 #include "game/modes/yardPickups.h"
@@ -68,6 +73,11 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<ChangeLoc>("ChangeLoc");
     types.add<scrollsMoveCont>("scrollsMoveCont");
     types.add<fps3>("fps3");
+    types.add<snapTScript>("snapTScript");
+    types.add<transform_l>("transform_l");
+    types.add<ColorPickerBySliders>("ColorPickerBySliders");
+    types.add<TestFrameRateC>("TestFrameRateC");
+    types.add<GUI_EXAMPLE>("GUI_EXAMPLE");
     types.add<fireExtGame>("fireExtGame");
     types.add<fireExtgCanvas>("fireExtgCanvas");
     types.add<arrivalTrigger>("arrivalTrigger");

@@ -6,6 +6,10 @@
 #include "game/modes/showFPS.h"
 #include "game/modes/wheelGhumao.h"
 #include "game/modes/fps3.h"
+#include "game/modes/ColorPickerBySliders.h"
+#include "game/modes/GUI_EXAMPLE.h"
+#include "game/modes/TestFrameRateC.h"
+#include "game/modes/snapTScript.h"
 #include "game/modes/paintChange.h"
 #include "game/modes/randomTexture.h"
 #include "game/modes/scrollsMoveCont.h"
@@ -21,6 +25,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
+#include "engine/physics/BoxCollider.h"
 
 #include <set>
 
@@ -201,6 +207,68 @@ TEST_F(SmallBehaviours, TheFpsLabelReadsTheRateRoundedToEvenAndPauseWhenTimeIsSc
     engine::Time::setTimeScale(1);
     frames(60, 1.0 / 40);
     EXPECT_EQ(text.text(), "FPS :40");
+}
+
+TEST_F(SmallBehaviours, TheSnapButtonPutsTheChosenColliderOnTheGroundBelow) {
+    GameObject& ground = GameObject::create("Ground");
+    ground.addComponent<engine::BoxCollider>().setSize({20, 1, 20});
+    ground.transform().setPosition({0, -0.5f, 0}); // top at 0
+    GameObject& crate = GameObject::create("Crate");
+    auto& box = crate.addComponent<engine::BoxCollider>();
+    crate.transform().setPosition({1, 3, 2});
+    GameObject& tool = GameObject::create("Snap");
+    auto& snap = tool.addComponent<game::snapTScript>();
+    snap.col1 = &box;
+    frames(1);
+    snap.opt = 2; // the renderer option, with no renderer: nothing moves
+    snap.buttonG(2);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, 3);
+    snap.opt = 1;
+    snap.buttonG(1);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 1e-4f) << "the unit box rests on the ground";
+    EXPECT_FLOAT_EQ(crate.transform().position().x, 1);
+    crate.transform().setPosition({30, 3, 0}); // off the ground: no hit, no move
+    frames(1);
+    snap.buttonG(1);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, 3);
+}
+
+TEST_F(SmallBehaviours, TestButtonsPickTheFrameRateAndTheShownObject) {
+    game::TestFrameRateC rates;
+    for (auto [button, rate] : {std::pair{0, -1}, {1, 50}, {2, 60}, {3, 70}, {4, 80}, {5, 300}}) {
+        rates.function(button);
+        EXPECT_EQ(engine::Time::targetFrameRate(), rate) << "button " << button;
+    }
+    rates.function(6);
+    EXPECT_EQ(engine::Time::targetFrameRate(), 300) << "an unknown button changes nothing";
+
+    GameObject& a = GameObject::create("A");
+    GameObject& b = GameObject::create("B");
+    auto& gui = GameObject::create("Gui").addComponent<game::GUI_EXAMPLE>();
+    gui.DRAG_O = &a;
+    gui.DRAG_O2 = &b;
+    for (auto [i, aOn, bOn] : {std::tuple{1, true, false}, {2, false, true}, {7, false, true}, {0, false, false}}) {
+        gui.OnGui1(i);
+        EXPECT_EQ(a.activeSelf(), aOn) << i;
+        EXPECT_EQ(b.activeSelf(), bOn) << i;
+    }
+}
+
+TEST_F(SmallBehaviours, TheSlidersMakeTheColourWithFullAlpha) {
+    GameObject& go = GameObject::create("Picker");
+    auto& r = GameObject::create("R").addComponent<engine::Slider>();
+    auto& g = GameObject::create("G").addComponent<engine::Slider>();
+    auto& b = GameObject::create("B").addComponent<engine::Slider>();
+    auto& pick = go.addComponent<game::ColorPickerBySliders>();
+    pick.redSlider = &r;
+    pick.greenSlider = &g;
+    pick.blueSlider = &b;
+    pick.color.a = 0.2f;
+    r.setValue(0.25f);
+    g.setValue(1);
+    b.setValue(0.5f);
+    frames(1);
+    EXPECT_EQ(pick.color, (engine::Color{0.25f, 1, 0.5f, 1}));
 }
 
 } // namespace
