@@ -19,6 +19,7 @@
 #include "game/modes/ChangeLoc.h"
 #include "game/modes/scrollsMoveCont.h"
 #include "game/modes/fps3.h"
+#include "game/modes/genericsV.h"
 #include "game/modes/randomColorsAndAssign.h"
 #include "game/modes/geneEditorScript.h"
 #include "game/modes/learning_threads.h"
@@ -77,6 +78,7 @@ void registerModeTypes(engine::TypeRegistry& types) {
     types.add<ChangeLoc>("ChangeLoc");
     types.add<scrollsMoveCont>("scrollsMoveCont");
     types.add<fps3>("fps3");
+    types.add<genericsV>("genericsV");
     types.add<randomColorsAndAssign>("randomColorsAndAssign");
     types.add<geneEditorScript>("geneEditorScript");
     types.add<learning_threads>("learning_threads");

@@ -6,6 +6,7 @@
 #include "game/modes/showFPS.h"
 #include "game/modes/wheelGhumao.h"
 #include "game/modes/fps3.h"
+#include "game/modes/genericsV.h"
 #include "game/modes/geneEditorScript.h"
 #include "game/modes/randomColorsAndAssign.h"
 #include "game/modes/ColorPickerBySliders.h"
@@ -350,6 +351,22 @@ TEST_F(SmallBehaviours, TheEditorButtonSnapsEveryActiveChildTool) {
     editor.getComponent<game::geneEditorScript>()->button(0);
     EXPECT_NEAR(crates[0]->transform().position().y, 0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(crates[1]->transform().position().y, 4) << "an inactive tool is left alone";
+}
+
+TEST_F(SmallBehaviours, CopyComponentBringsEveryFieldToTheOtherObject) {
+    GameObject& a = GameObject::create("A");
+    GameObject& b = GameObject::create("B");
+    auto& r = a.addComponent<engine::MeshRenderer>();
+    auto& src = a.addComponent<game::shaderOffsetExcavator>();
+    src.mat = &r;
+    src.spdX = 3;
+    src.axis_ = {1, 2};
+    auto* copy = dynamic_cast<game::shaderOffsetExcavator*>(&game::genericsV::CopyComponent(src, b));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->gameObject().name(), "B");
+    EXPECT_EQ(copy->mat.get(), &r);
+    EXPECT_FLOAT_EQ(copy->spdX, 3);
+    EXPECT_EQ(copy->axis_, (engine::Vector2{1, 2}));
 }
 
 } // namespace
