@@ -30,9 +30,10 @@ struct Outcome {
 };
 
 // Runs `program` with `args`, waits at most `limit`, and returns how it ended. The output is also kept
-// in `log` so a failing test can be looked at afterwards.
+// in `log` so a failing test can be looked at afterwards. The limit leaves room for a sanitizer build
+// on a busy machine (the crowded scene-3 runs take over 20 s there) and stays under ctest's own 60 s.
 Outcome run(const std::filesystem::path& program, const std::vector<std::string>& args,
-            const std::filesystem::path& log, std::chrono::milliseconds limit = std::chrono::seconds(20));
+            const std::filesystem::path& log, std::chrono::milliseconds limit = std::chrono::seconds(45));
 
 // The game with `args`; always headless.
 Outcome runGame(const std::vector<std::string>& args, const std::filesystem::path& log);
