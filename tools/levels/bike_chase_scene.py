@@ -9,13 +9,13 @@ Shares the police-dog and scrapyard scenes' helpers and HUD; run it from the rep
     python3 tools/levels/bike_chase_scene.py
 """
 
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import police_dog_scene as pd  # noqa: E402
+import drive_scene_parts as dp  # noqa: E402
 import smash_yard_scene as sy  # noqa: E402
 from police_dog_scene import obj, model, mesh, box, rect, image, label, FILL  # noqa: E402
 
@@ -245,12 +245,7 @@ def scene():
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "scenes", "21-bike-chase.json")
-    with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
-    print(out)
+    dp.write_scene(21, "bike-chase", scene())
 
 
 if __name__ == "__main__":

@@ -10,13 +10,13 @@ Shares the other scenes' helpers and HUD; run it from the repository root:
     python3 tools/levels/checkpoint_ride_scene.py
 """
 
-import json
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import police_dog_scene as pd  # noqa: E402
+import drive_scene_parts as dp  # noqa: E402
 import smash_yard_scene as sy  # noqa: E402
 import bike_chase_scene as bc  # noqa: E402
 from police_dog_scene import obj, model, mesh, box, rect, image, label, button, FILL  # noqa: E402
@@ -214,12 +214,7 @@ def scene():
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "scenes", "22-checkpoint-ride.json")
-    with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
-    print(out)
+    dp.write_scene(22, "checkpoint-ride", scene())
 
 
 if __name__ == "__main__":

@@ -8,12 +8,12 @@ Shares the police-dog scene's helpers and HUD (police_dog_scene.py); run it from
     python3 tools/levels/smash_yard_scene.py
 """
 
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import police_dog_scene as pd  # noqa: E402
+import drive_scene_parts as dp  # noqa: E402
 from police_dog_scene import obj, model, mesh, box, rect, image, label, button, FILL  # noqa: E402
 
 CONCRETE, YARD_WALL, RUST, BEACON = "#9C988F", "#8A5A44", "#9B5A2E", "#F2C230"
@@ -261,12 +261,7 @@ def scene():
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "scenes", "20-smash-yard.json")
-    with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
-    print(out)
+    dp.write_scene(20, "smash-yard", scene())
 
 
 if __name__ == "__main__":
