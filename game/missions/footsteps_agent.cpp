@@ -108,19 +108,7 @@ void footsteps_agent::letsStart123() {
 }
 
 void footsteps_agent::letsStart123(const engine::Vector3& start, const engine::Vector3& end) {
-    if (!assignAgent(start)) {
-        return;
-    }
-    navAgent->gameObject().setActive(false);
-    if (endPos) {
-        endPos->setPosition(end);
-    }
-    index = 0;
-    undoAllFoots();
-    navAgent->setUpdatePosition(true);
-    navAgent->setUpdateRotation(true);
-    navAgent->setUpdateUpAxis(true);
-    beginWalk(start, false);
+    startTrail(start, end);
 }
 
 void footsteps_agent::letsStart(const engine::Vector3& end) {
@@ -133,6 +121,10 @@ void footsteps_agent::letsStart(const engine::Vector3& end) {
         startPos->setPosition(player->transform().position() + offsetPlayerPosition);
     }
     const engine::Vector3 from = startPos ? startPos->position() : player->transform().position() + offsetPlayerPosition;
+    startTrail(from, end);
+}
+
+void footsteps_agent::startTrail(const engine::Vector3& from, const engine::Vector3& end) {
     if (!assignAgent(from)) {
         return;
     }

@@ -85,6 +85,8 @@ private:
     engine::Sequence placement();
     engine::Sequence bindStart();
     void beginWalk(const engine::Vector3& from, bool raise);
+    // Both starts: an agent near `from`, the trail cleared, the walk toward `end` begun.
+    void startTrail(const engine::Vector3& from, const engine::Vector3& end);
     void placeFootprint();
 
     bool walking_ = false;

@@ -580,9 +580,9 @@ def crowd():
     One scheduler steers them all."""
     rng = random.Random(1003)
     people = []
-    for level, spec in enumerate(LEVELS, start=1):
+    for level, plan in enumerate(LEVELS, start=1):
         routes_here = open_routes(level)
-        while len(people) < spec["citizens"]:
+        while len(people) < plan["citizens"]:
             k = len(people)
             name = routes_here[k % len(routes_here)]
             points = ROUTES[ROUTE[name]][1]
