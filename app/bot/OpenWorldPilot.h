@@ -6,7 +6,14 @@
 #include "app/bot/CarDriving.h"
 #include "app/bot/Pilot.h"
 
+#include "engine/core/Ref.h"
+
+#include <optional>
 #include <vector>
+
+namespace engine {
+class GameObject;
+}
 
 namespace app::bot {
 
@@ -16,14 +23,37 @@ struct GridRoads {
     float halfWidth = 5;
     // Corners from `from` to `to` along the streets (both near a street), ending at `to`.
     std::vector<engine::Vector3> route(const engine::Vector3& from, const engine::Vector3& to) const;
+    // The street lines either side of v (the block v lies in); none when v is beyond the outer lines.
+    std::optional<std::pair<float, float>> around(float v) const;
 };
+
+// A drive through a fuel station: in from `entry` (on a street), over the pickup, out at `exit`.
+struct FuelStop {
+    engine::Ref<engine::GameObject> pickup;
+    engine::Vector3 entry;
+    engine::Vector3 exit;
+    // Past the entry, in the lane.
+    bool inLane = false;
+};
+
+// The fuel stop the car at `from` reaches soonest: of every active pickup tagged "fuel", the lanes
+// through it from one street across the block to the next, in x or z, that nothing solid blocks.
+std::optional<FuelStop> nearestFuelStop(const GridRoads& roads, const engine::Vector3& from);
 
 class OpenWorldPilot final : public Pilot {
 public:
+    // Below this much fuel the car calls at a station, unless the marker is nearer than NearMarker.
+    static constexpr float LowFuel = 0.3f;
+    static constexpr float NearMarker = 40;
+
     std::string name() const override { return "open world"; }
     bool claims(const PilotContext& context) const override;
     void drive(PilotContext& context) override;
-    void sceneChanged() override { lastTrace_ = -1e9; }
+    void sceneChanged() override {
+        lastTrace_ = -1e9;
+        fuelStop_.reset();
+        nextFuelLook_ = -1e9;
+    }
 
 private:
     // The van is long and turns wide: into the corners early and not fast.
@@ -34,7 +64,13 @@ private:
         return d;
     }();
     GridRoads roads_;
+    std::optional<FuelStop> fuelStop_;
+    double nextFuelLook_ = -1e9;
     double lastTrace_ = -1e9;
+
+    // The route for this frame while calling at a station; empty when done (or none is needed).
+    std::vector<engine::Vector3> refuelRoute(const engine::Vector3& from, const engine::Vector3& marker,
+                                             PilotContext& context);
 };
 
 } // namespace app::bot
