@@ -1,14 +1,18 @@
 #pragma once
 // The bot on the open world's deliveries (scene 30). It drives the car the level hands it (the patrol
 // car, then the van at the depot) along the town's street grid to the marker that is up, and waits in
-// the marker for the switch. The on-foot bike level is not played.
+// the marker for the switch. On a low tank it first drives through the nearest fuel station: along the
+// street to the end of a clear lane past a fuel pickup (tag "fuel"), through the pickup to the street on
+// the far side, and on from there. The on-foot bike level is not played.
 
 #include "app/bot/CarDriving.h"
+#include "app/bot/GridRoads.h"
 #include "app/bot/Pilot.h"
 
 #include "engine/core/Ref.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -17,15 +21,8 @@ class GameObject;
 
 namespace app::bot {
 
-// Harbourside's streets: centre lines at the same values in x and z, a grid of 3 x 3 blocks.
-struct GridRoads {
-    std::vector<float> lines{-75, -25, 25, 75};
-    float halfWidth = 5;
-    // Corners from `from` to `to` along the streets (both near a street), ending at `to`.
-    std::vector<engine::Vector3> route(const engine::Vector3& from, const engine::Vector3& to) const;
-    // The street lines either side of v (the block v lies in); none when v is beyond the outer lines.
-    std::optional<std::pair<float, float>> around(float v) const;
-};
+// The street lines either side of v (the block v lies in); none when v is beyond the outer lines.
+std::optional<std::pair<float, float>> streetsAround(const GridRoads& roads, float v);
 
 // A drive through a fuel station: in from `entry` (on a street), over the pickup, out at `exit`.
 struct FuelStop {
