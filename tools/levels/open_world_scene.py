@@ -259,12 +259,14 @@ def winged_car(name, pos, yaw):
 
 
 def bike(name, pos, yaw):
-    wheels = [{"position": [0, 0.62, 0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": True,
+    # The wheels hang low enough that the loaded bike rests with its root a few centimetres above the
+    # ground: the lock's short ground ray starts there.
+    wheels = [{"position": [0, 0.14, 0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": True,
                "driven": False, "visual": "Model/root/wheel_f"},
-              {"position": [0, 0.62, -0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": False,
+              {"position": [0, 0.14, -0.68], "radius": 0.32, "suspensionRestLength": 0.25, "steered": False,
                "driven": True, "visual": "Model/root/wheel_r"}]
     return obj(name, pos, [0, yaw, 0], layer=BIKE_LAYER, components=[
-        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [0.5, 0.7, 1.8]},
+        {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [0.5, 1.0, 1.9]},
         {"type": "Rigidbody", "mass": 220},
         {"type": "BikeController", "wheels": wheels, "engineOn": True},
         {"type": "BikeControl", "enabled": False},
@@ -410,7 +412,7 @@ def town_hud(taxi):
                      "buyButtonFunc", 28, "Shop", "shop_script")
         buy["active"] = False
         keep.append(buy)
-        keep.append(label("BuyPrice", "Buy this motorbike", 24, YELLOW,
+        keep.append(label("BuyPrice", "For sale: buy it  [R]", 24, YELLOW,
                           r=rect((0.5, 0), pivot=(0.5, 0), pos=(0, 322), size=(420, 34))))
         keep[-1]["active"] = False
     hud["children"] = keep
@@ -431,6 +433,10 @@ def town_hud(taxi):
     ow["children"][0]["children"][0]["components"][1]["text"] = "Halfway! Now the van: blue marker."
     ow["children"][0]["children"][0]["components"][1]["fontSize"] = 32
     ow["children"][0]["children"][0]["components"][0] = FILL
+    if not taxi:
+        # R (pad X) presses Ride or Buy at a parked bike, as a click or a tap on the button does.
+        canvas["components"].append({"type": "missionKeys", "submit": ["Canvas/HUD/Ride", "Canvas/HUD/Buy"],
+                                     "submitName": "ride"})
     obj_panel = find(canvas, "ObjectivePanel")
     obj_panel["children"][0]["children"][0]["components"][1]["text"] = "Your shift" if taxi else "The job"
     if not taxi:
@@ -596,6 +602,12 @@ def open_world_scene():
     ]
     objects = head(game_controller(levels, "Car")) + objects
     objects += tail(["CutsceneCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False)
+    # The shop's two panels take the menu keys and the pad like the level's own panels.
+    nav = next(o for o in objects if o["name"] == "Navigation")["components"][0]
+    nav["scopes"] += [{"root": "Canvas/BuyPanel", "first": "Canvas/BuyPanel/Frame/Yes",
+                       "cancel": "Canvas/BuyPanel/Frame/No"},
+                      {"root": "Canvas/NotEnoughCash", "first": "Canvas/NotEnoughCash/Frame/OK",
+                       "cancel": "Canvas/NotEnoughCash/Frame/OK"}]
     return {"name": "open-world", "objects": objects}
 
 
