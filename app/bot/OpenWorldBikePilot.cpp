@@ -1,6 +1,6 @@
 #include "app/bot/OpenWorldBikePilot.h"
 
-#include "app/bot/OpenWorldPilot.h"
+#include "app/bot/GridRoads.h"
 #include "app/bot/PoliceDogPilot.h"
 #include "app/bot/SceneQuery.h"
 
