@@ -10,6 +10,7 @@
 #include "game/economy/shop_script.h"
 #include "game/economy/thisGameVehicleLock.h"
 #include "game/missions/Character_Controller.h"
+#include "game/modes/VEPlayerTriggerHandler.h"
 #include "game/modes/vehicleSwitchGame.h"
 
 #include "engine/core/GameObject.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/Button.h"
 #include "engine/vehicles/BikeControl.h"
 #include "engine/vehicles/BikeController.h"
+#include "engine/vehicles/WaypointPath.h"
 
 #include <cmath>
 #include <limits>
@@ -33,6 +35,8 @@ constexpr double StuckSeconds = 1.5;
 constexpr double SidestepSeconds = 0.8;
 // Riding pace off the pavement and into the street.
 constexpr float RideSpeed = 6;
+// A route point counts as reached this near.
+constexpr float RoutePointReached = 0.8f;
 
 float yawOf(const engine::Vector3& v) {
     return std::atan2(v.x, v.z) * engine::Mathf::Rad2Deg;
@@ -51,6 +55,7 @@ void OpenWorldBikePilot::sceneChanged() {
     tracedAt_ = -1e9;
     stuckSince_ = -1;
     sidestepUntil_ = -1;
+    routeReached_ = 0;
 }
 
 void OpenWorldBikePilot::trace(const PilotContext& context, const std::string& line) {
@@ -65,16 +70,16 @@ engine::Vector3 OpenWorldBikePilot::streetAim(const engine::Vector3& at, const e
     float best = std::numeric_limits<float>::max();
     engine::Vector3 aim = at;
     for (const float line : roads.lines) {
-        // A street along z (x = line): go on along the heading's z.
+        // A street along z (x = line): on along the heading's z; one along x likewise.
         const float dx = std::abs(at.x - line);
         if (dx < best) {
             best = dx;
-            aim = {line, at.y, at.z + (forward.z >= 0 ? lead : -lead)};
+            aim = {line, at.y, at.z + forward.z * lead};
         }
         const float dz = std::abs(at.z - line);
         if (dz < best) {
             best = dz;
-            aim = {at.x + (forward.x >= 0 ? lead : -lead), at.y, line};
+            aim = {at.x + forward.x * lead, at.y, line};
         }
     }
     return aim;
@@ -146,8 +151,27 @@ void OpenWorldBikePilot::walk(PilotContext& context, const game::thisGameVehicle
         return;
     }
     const engine::Vector3 from = walker->transform().position();
-    const engine::Vector3 to = bike.position();
+    engine::Vector3 to = bike.position();
+    std::string toName = bike.gameObject().name();
+    // The level's walking route (out of the yard and through its gate) comes first.
+    const engine::Transform* level = walker->transform().parent();
+    const auto* route = level ? level->gameObject().getComponentInChildren<engine::WaypointPath>() : nullptr;
+    if (route) {
+        while (routeReached_ < route->count() &&
+               VehicleSteering::flatDistance(from, route->position(routeReached_)) < RoutePointReached) {
+            ++routeReached_;
+        }
+        if (routeReached_ < route->count()) {
+            to = route->position(routeReached_);
+            toName = fmt::format("route point {}", routeReached_);
+        }
+    }
     const double now = context.seconds();
+    // A gate swinging open in front holds the walker up; that is not being stuck.
+    const auto* opener = walker->getComponent<game::VEPlayerTriggerHandler>();
+    if (opener && opener->localBool) {
+        stuckSince_ = now;
+    }
     if (VehicleSteering::flatDistance(from, stuckFrom_) > StuckMetres) {
         stuckFrom_ = from;
         stuckSince_ = now;
@@ -164,9 +188,9 @@ void OpenWorldBikePilot::walk(PilotContext& context, const game::thisGameVehicle
     BotInput& input = context.input();
     input.axis("Horizontal", stick.horizontal);
     input.axis("Vertical", stick.vertical);
-    trace(context, fmt::format("walking from ({:.1f}, {:.1f}, {:.1f}) to {} at ({:.1f}, {:.1f}), {:.1f} m, camera {:.0f}",
-                               from.x, from.y, from.z, bike.gameObject().name(), to.x, to.z,
-                               VehicleSteering::flatDistance(from, to), cameraYaw));
+    trace(context, fmt::format("walking from ({:.1f}, {:.1f}, {:.1f}) to {} at ({:.1f}, {:.1f}), {:.1f} m, camera {:.0f}{}",
+                               from.x, from.y, from.z, toName, to.x, to.z, VehicleSteering::flatDistance(from, to),
+                               cameraYaw, opener && opener->localBool ? ", a gate opening" : ""));
 }
 
 void OpenWorldBikePilot::ride(PilotContext& context, const game::thisGameVehicleLock& lock) {

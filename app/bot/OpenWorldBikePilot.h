@@ -1,6 +1,7 @@
 #pragma once
 // The bot on the open world's on-foot level (scene 30, the levels vehicleSwitchGame plays on foot): it
-// walks the officer to a parked bike it owns (camera-relative, as a player pushes the stick), buys one
+// walks the officer to a parked bike it owns (camera-relative, as a player pushes the stick; along the
+// level's walking route first, a WaypointPath beside the walker, waiting while a gate swings), buys one
 // through the shop's confirmation when it owns none and can pay, presses Ride where the button shows,
 // and rides off the pavement onto the nearest street, where the lock's landing watch passes the level.
 
@@ -27,7 +28,7 @@ public:
     void sceneChanged() override;
 
     // The street point a rider at `at`, heading `forward`, makes for: on the nearest street centre line
-    // (x or z one of `lines`), `lead` metres on along the heading.
+    // (x or z one of the grid's lines), as far on as the heading goes in `lead` metres.
     static engine::Vector3 streetAim(const engine::Vector3& at, const engine::Vector3& forward, float lead = 8);
 
 private:
@@ -43,6 +44,8 @@ private:
     engine::Vector3 stuckFrom_;
     double stuckSince_ = -1;
     double sidestepUntil_ = -1;
+    // Route points already reached.
+    int routeReached_ = 0;
 };
 
 } // namespace app::bot

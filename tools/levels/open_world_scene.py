@@ -16,6 +16,7 @@ boxes of the town are batched into data/meshes/Harbour*.json. Run it from the re
 """
 
 import json
+import math
 import os
 import sys
 
@@ -30,6 +31,7 @@ EDGE = 85                         # the town's asphalt reaches +-EDGE
 STRIP_Z = -25                     # the take-off strip continues the street z = -25 east
 STRIP_END = 175
 CAR_LAYER, BIKE_LAYER, TRAFFIC_LAYER, STREETPROP_LAYER = 9, 9, 13, 16
+DOOR_LAYER = 14                   # door and gate leaves the walking player swings open
 YELLOW, BLUE_MARK, GREEN_MARK = "#F2C230", "#3C8DDE", "#3DBB5B"
 TRAFFIC_MODELS = ["saloon_red", "saloon_green", "van", "taxi", "saloon_green", "saloon_red", "refuse_truck"]
 PEOPLE = ["citizen_a", "citizen_b", "citizen_c", "citizen_d", "citizen_e"]
@@ -282,7 +284,7 @@ def bike(name, pos, yaw):
 
 # Walking ------------------------------------------------------------------------------------------
 
-def walker(name, person, pos, yaw, active=True, look_at=None, parent=""):
+def walker(name, person, pos, yaw, active=True, look_at=None, parent="", doors=False):
     full = f"{parent}/{name}" if parent else name
     animator = {"type": "Animator", "controller": "TownWalker" if person == "officer" else f"TownWalker_{person}"}
     iks = {"type": "GenericIks", "animator": f"{full}/Model", "doNow": look_at is not None}
@@ -295,8 +297,23 @@ def walker(name, person, pos, yaw, active=True, look_at=None, parent=""):
          "flashSpeed": False},
         {"type": "playerTriggers"},
         iks,
-        {"type": "MapMarker", "color": pd.BADGE, "size": 12, "rotateWithObject": True}],
+        {"type": "MapMarker", "color": pd.BADGE, "size": 12, "rotateWithObject": True}]
+        + ([{"type": "VEPlayerTriggerHandler", "layerD": [DOOR_LAYER]}] if doors else []),
         children=[{"prefab": person, "name": "Model", "components": [animator]}])
+
+
+def yard_gate(name, hinge, width, yaw=0, height=1.3, color="#4A4D55"):
+    """A slatted gate leaf on its hinge post: the pivot carries the collider the door opener finds and
+    turns (the leaf reaches along the pivot's +x; opening swings it to a yaw of 80)."""
+    rails = [box("Top", (width / 2, height - 0.06, 0), (width, 0.12, 0.08), color, solid=False),
+             box("Bottom", (width / 2, 0.18, 0), (width, 0.12, 0.08), color, solid=False),
+             box("Brace", (width / 2, height / 2, 0), (math.hypot(width, height - 0.36), 0.08, 0.06), pd.BADGE,
+                 solid=False, rotation=[0, 0, round(math.degrees(math.atan2(height - 0.36, width)), 1)])]
+    slats = [box(f"Slat{n}", (0.06 + n * (width - 0.12) / 6, height / 2, 0), (0.07, height - 0.1, 0.05), color,
+                 solid=False) for n in range(7)]
+    return obj(name, hinge, [0, yaw, 0], layer=DOOR_LAYER, components=[
+        {"type": "BoxCollider", "center": [width / 2, height / 2, 0], "size": [width, height, 0.1]}],
+        children=rails + slats)
 
 
 def walker_controllers():
@@ -525,9 +542,12 @@ DELIVERIES = [
      "description": "Airmail! Race down the take-off strip and press F (or Fly) to spread the wings. Land at the "
                     "far end of the strip, then take the van to the north-west corner."},
 ]
-ON_FOOT = {"start": ((50, pd.CURB + 0.1, -19.8), 0), "time": 0,
-           "description": "Your van is in the garage. Walk to the bike stand on the corner (green markers). The "
-                          "blue motorbike is yours: press Ride. The red one is for sale. Ride it onto the street!"}
+# On foot: the officer leaves the garage yard up the alley through its gate to the bike stand in front.
+ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
+           "description": "Your van is in the garage. Walk down the yard to the bike stand out front (green "
+                          "markers). The blue motorbike is yours: press Ride (R). The red one is for sale. Ride "
+                          "it onto the street!"}
+BIKE_STAND = [(53.5, -17.5), (56.5, -17.5)]     # bikes parked nose to the kerb, facing the street (south)
 
 
 def open_world_scene():
@@ -545,11 +565,16 @@ def open_world_scene():
     points_b.append(obj("B4", (57, 0, -40)))
     (wp, wyaw) = ON_FOOT["start"]
     things.append(obj("Level4", active=False, children=[
-        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4"),
-        obj("WalkRig", (wp[0], 4, wp[2] - 6), [22, 0, 0], components=[
+        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4", doors=True),
+        obj("WalkRig", (wp[0], 4, wp[2] + 6), [22, 180, 0], components=[
             {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": 6, "height": 3.2,
              "heightDamping": 4}]),
-        box("StandSign", (56, 1.2, -13.6), (3, 1.2, 0.1), GREEN_MARK, solid=False)]))
+        box("StandSign", (55, pd.CURB + 2.0, -15.06), (4, 0.7, 0.08), GREEN_MARK, solid=False),
+        # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement.
+        yard_gate("YardGate", (48.55, pd.CURB, -15.0), 2.9),
+        # The way a walker takes from the yard: through the gate, then to the stand.
+        obj("WalkRoute", components=[{"type": "WaypointPath", "closed": False}], children=[
+            obj("Yard", (50, pd.CURB, -12.5)), obj("Gate", (50, pd.CURB, -16.3))])]))
     switch = obj("Switch", components=[{
         "type": "vehicleSwitchGame", "vehicles_": ["Car", "Van"], "cutscene_go": "Canvas/HUD/Switch",
         "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
@@ -561,8 +586,7 @@ def open_world_scene():
                                                  "method": "stoppedAtLocation"}]}])
     drop = marker("Drop", BLUE_MARK, [{"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8],
                                        "center": [0, 1.5, 0]}], tag="trigger2")
-    bikes = obj("Bikes", children=[bike("Bike0", (50, pd.CURB + 0.05, -16), 90),
-                                   bike("Bike1", (54, pd.CURB + 0.05, -16), 90)])
+    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 180) for n, (x, z) in enumerate(BIKE_STAND)])
     bikes["children"][1]["children"][1] = model("Model", "motorbike")
     rider = obj("Rider", active=False, children=[{"prefab": "officer", "name": "Model", "components": [
         {"type": "Animator", "controller": "TownWalker"}]}])
