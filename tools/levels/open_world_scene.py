@@ -566,8 +566,9 @@ def open_world_scene():
     (wp, wyaw) = ON_FOOT["start"]
     things.append(obj("Level4", active=False, children=[
         walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4", doors=True),
+        # The walking camera looks south down the yard (a negative distance keeps it north of the walker).
         obj("WalkRig", (wp[0], 4, wp[2] + 6), [22, 180, 0], components=[
-            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": 6, "height": 3.2,
+            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": -6, "height": 3.2,
              "heightDamping": 4}]),
         box("StandSign", (55, pd.CURB + 2.0, -15.06), (4, 0.7, 0.08), GREEN_MARK, solid=False),
         # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement.
