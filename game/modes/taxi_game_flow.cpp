@@ -72,7 +72,10 @@ engine::Transform* taxi_game_flow::getVehicle(int i) const {
 
 void taxi_game_flow::stopCharacter(engine::GameObject& character) {
     if (auto* cc = character.getComponent<Character_Controller>()) {
-        cc->stopPlayer();
+        // A character already put away (deactivated) has nothing to stop: its mover and animator are off.
+        if (character.activeInHierarchy()) {
+            cc->stopPlayer();
+        }
         cc->setEnabled(false);
     }
 }

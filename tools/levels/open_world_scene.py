@@ -650,11 +650,29 @@ TAXI_LEVELS = [
                     "drop them off. Mind the traffic: a dented cab earns no tips."},
     {"time": 260, "fares": [((25 + LANE, 0, -60), 0), ((-50, 0, 75 - LANE), 270), ((-75 + LANE, 0, -10), 0),
                             ((60, 0, 25 - LANE), 90), ((25 - LANE, 0, 10), 180), ((-40, 0, -25 - LANE), 270)],
-     "cutscene": [1, 5], "sub": {1: [((-25 + LANE, 0, 0), 0), ((-40, 0, 25 + LANE), 270)]},
+     "cutscene": [1, 5], "sub": {1: [((-25 + LANE, 0, 0), 0), ((-40, 0, 25 + LANE), 270)]},  # scenic stops first
      "start_cut": True, "driver": 1, "cab": 0,
      "description": "Night shift for Sam: three fares. The second one wants the scenic route: follow the "
                     "stops through the park streets before the drop-off."},
 ]
+
+
+def local_to(parent, yaw, p, pyaw):
+    """World point p (and heading pyaw) as seen from a parent at `parent` turned by `yaw` about world up."""
+    t = math.radians(yaw)
+    dx, dz = p[0] - parent[0], p[2] - parent[2]
+    return (dx * math.cos(t) - dz * math.sin(t), p[1] - parent[1], dx * math.sin(t) + dz * math.cos(t)), pyaw - yaw
+
+
+def kerbside(p):
+    """Where a fare waits for the stop at p: on the pavement across the lane, facing the street."""
+    line_x = min(STREETS, key=lambda s: abs(s - p[0]))
+    line_z = min(STREETS, key=lambda s: abs(s - p[2]))
+    if abs(p[0] - line_x) <= abs(p[2] - line_z):
+        side = 1 if p[0] >= line_x else -1
+        return (line_x + side * (HALF + 1.2), pd.CURB, p[2]), 270 if side > 0 else 90
+    side = 1 if p[2] >= line_z else -1
+    return (p[0], pd.CURB, line_z + side * (HALF + 1.2)), 180 if side > 0 else 0
 
 
 def taxi_scene():
@@ -662,18 +680,24 @@ def taxi_scene():
     for n, lv in enumerate(TAXI_LEVELS, 1):
         dest = []
         for k, (p, yaw) in enumerate(lv["fares"]):
-            subs = [obj(f"Via{m}", sp, [0, syaw, 0]) for m, (sp, syaw) in enumerate(lv["sub"].get(k, []))]
-            dest.append(obj(f"Stop{k}", p, [0, yaw, 0], children=subs))
+            # A scenic fare: its stop is the first sight, its children the next ones and the drop-off last
+            # (the leg's marker moves on to each child in turn).
+            sights = lv["sub"].get(k, [])
+            route = sights + [(p, yaw)]
+            (first, fyaw) = route[0]
+            subs = []
+            for m, (sp, syaw) in enumerate(route[1:]):
+                lp, lyaw = local_to(first, fyaw, sp, syaw)
+                subs.append(obj(f"Via{m}", lp, [0, lyaw, 0]))
+            dest.append(obj(f"Stop{k}", first, [0, fyaw, 0], children=subs))
         passengers = []
         for k in range(0, len(lv["fares"]), 2):
             (p, yaw) = lv["fares"][k]
             person = PEOPLE[(n + k) % len(PEOPLE)]
-            # The fare waits on the pavement beside the stop.
-            px = p[0] + (3.4 if abs(p[0] - round(p[0] / 50) * 50) < 1e-6 else 0)
-            passengers.append(obj(f"Fare{k // 2}", (p[0] + 4.2, pd.CURB, p[2]), [0, 270, 0], active=k == 0,
+            at, facing = kerbside(p)
+            passengers.append(obj(f"Fare{k // 2}", at, [0, facing, 0], active=k == 0,
                                   children=[model("Model", person, set={"Animation": {
                                       "clip": f"{person}/idle", "playAutomatically": True}})]))
-            del px
         legs = [{"plyState": "player", "playerIndex": lv["driver"], "tType": "trigger", "ogetCarTrigger": True,
                  "oCarTriggerNumber": lv["cab"]}]
         for k in range(len(lv["fares"])):
