@@ -75,6 +75,7 @@ void vehicleSwitchGame::start() {
         engine::Log::info("delivery level {}: {} starts at \"{}\"", level, v0->name(), at ? at->gameObject().name() : "its place");
     }
     levelThings();
+    fillTank();
     startSequence(levelCountdown());
     if (onFoot()) {
         stage_ = Stage::OnFoot;
@@ -99,6 +100,23 @@ void vehicleSwitchGame::start() {
         gameUIController::instance->controls_UI_active(1, true);
     }
     next_1();
+}
+
+void vehicleSwitchGame::fillTank() {
+    const auto index = static_cast<std::size_t>(level - 1);
+    if (!fuelHandling::instance || level < 1 || index >= startFuel.size()) {
+        return;
+    }
+    const float fuel = startFuel[index];
+    if (!(fuel > 0 && fuel <= 1)) {
+        engine::Log::error("vehicleSwitchGame on \"{}\": startFuel[{}] must be within (0, 1], got {}; the tank starts full",
+                           gameObject().path(), index, fuel);
+        return;
+    }
+    fuelHandling::instance->currentfuel = fuel;
+    if (fuelHandling::instance->fuelBar) {
+        fuelHandling::instance->fuelBar->setFillAmount(fuel);
+    }
 }
 
 void vehicleSwitchGame::levelThings() {

@@ -8,7 +8,8 @@
 // The first point's trigger calls stoppedAtLocation when the player's car arrives; next_2 follows
 // after switchSeconds (the hand-over scene), or when the scene calls it. Levels listed in onFootLevels
 // are not deliveries: vehicle 0 is parked there and the cameras stay off, so the level's own objects
-// (a walking player, bikes) run it.
+// (a walking player, bikes) run it. startFuel lets a level begin on a low tank, so the player has to
+// call at a fuel station on the way.
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -40,6 +41,8 @@ public:
     // Seconds from the arrival at the first point to next_2; 0 waits for the scene to call it.
     float switchSeconds = 3;
     std::vector<int> onFootLevels;
+    // The tank at the start of each level (0..1, level order); levels past the end start full.
+    std::vector<float> startFuel;
     // Hidden while the switch plays (the driving controls).
     engine::Ref<engine::GameObject> switchText;
 
@@ -57,6 +60,7 @@ public:
         d.field("level", &C::level);
         d.field("switchSeconds", &C::switchSeconds, engine::atLeast(0).in("s"));
         d.field("onFootLevels", &C::onFootLevels);
+        d.field("startFuel", &C::startFuel);
         d.method("next_1", &C::next_1);
         d.method("stoppedAtLocation", &C::stoppedAtLocation);
         d.method("afterFewSeconds", &C::afterFewSeconds);
@@ -88,6 +92,7 @@ protected:
 private:
     engine::GameObject* vehicle(int i) const;
     engine::Transform* levelChild(const engine::Ref<engine::Transform>& parent) const;
+    void fillTank();
 
     Stage stage_ = Stage::ToFirst;
     bool timerWasRunning_ = false;

@@ -534,9 +534,10 @@ DELIVERIES = [
      "description": "Parcel run! Drive the patrol car to the depot (yellow marker), swap into the van there and "
                     "take the parcels to the market (blue marker). W/S drive, A/D steer. Watch your fuel!"},
     {"start": ((75 + LANE, 0.6, -60), 0), "a": ((-75 + LANE, 0, 50), 0), "b": ((50, 0, -75 + LANE), 270),
-     "time": 150,
-     "description": "A long one: cross town to the north-west depot, then deliver to the south side. Low on "
-                    "fuel? Drive through a fuel station (orange signs)."},
+     "time": 180, "fuel": 0.15,
+     "description": "A long one, and the patrol car's tank is nearly empty! Fill up first: drive through the "
+                    "fuel station round the corner (orange signs), then cross town to the north-west depot "
+                    "and deliver to the south side."},
     {"start": ((95, 0.6, STRIP_Z + 3), 90), "a": ((165, 0, STRIP_Z), 90), "b": ((-50, 0, 75 - LANE), 270),
      "time": 150,
      "description": "Airmail! Race down the take-off strip and press F (or Fly) to spread the wings. Land at the "
@@ -580,7 +581,7 @@ def open_world_scene():
         "type": "vehicleSwitchGame", "vehicles_": ["Car", "Van"], "cutscene_go": "Canvas/HUD/Switch",
         "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
         "TransformsLevelThings": "Level/Things", "checkCyl1": "Depot", "checkCyl2": "Drop", "switchSeconds": 3,
-        "onFootLevels": [4]}])
+        "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES]}])
     depot = marker("Depot", YELLOW, [
         {"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8], "center": [0, 1.5, 0]},
         {"type": "anyTrigger", "trigFunction": [{"target": "Switch", "component": "vehicleSwitchGame",
@@ -612,7 +613,8 @@ def open_world_scene():
         {"type": "CarCameraRig", "distance": 5, "height": 2, "lookAtHeight": 1}])
     objects = common(None) + [
         town(),
-        fuel_station("FuelWest", -52, 58, 0),
+        # In the halves of their blocks the houses leave free.
+        fuel_station("FuelWest", -42, 58, 0),
         fuel_station("FuelEast", 58, -52, 0),
         *traffic(7, 60),
         pedestrians(50),

@@ -241,6 +241,31 @@ TEST_F(OpenWorld, ADeliveryPaysTwiceAndHandsControlsAndCameraToTheSecondVehicleI
         << "100 at the switch and 100 at the end, paid once, besides the level's reward";
 }
 
+TEST_F(OpenWorld, ADeliveryLevelCanStartOnALowTank) {
+    struct Case {
+        const char* name;
+        int level;
+        std::vector<float> startFuel;
+        float tank;
+        bool error;
+    };
+    for (const Case& c : {Case{"the level's own tank", 2, {1, 0.15f}, 0.15f, false},
+                          Case{"a level past the list starts full", 3, {1, 0.15f}, 1, false},
+                          Case{"out of range: full, and said", 1, {1.5f}, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        scene.load(c.level);
+        auto& fuel = GameObject::create("Fuel").addComponent<game::fuelHandling>();
+        GameObject& root = GameObject::create("Switch");
+        root.setActive(false);
+        auto& sw = root.addComponent<game::vehicleSwitchGame>();
+        sw.startFuel = c.startFuel;
+        root.setActive(true);
+        scene.frames(1);
+        EXPECT_NEAR(fuel.currentfuel, c.tank, 0.001f);
+        EXPECT_EQ(scene.log.count(engine::LogLevel::Error, "startFuel") > 0, c.error);
+    }
+}
+
 TEST_F(OpenWorld, MainItemTwoGivesSpeedValue29) {
     game::playerPrefz::setCurrentGun(2);
     GameObject& go = GameObject::create("Bridge");
