@@ -96,6 +96,10 @@ void vehicleSwitchGame::start() {
         }
         setActive(checkCyl1, false);
         setActive(checkCyl2, false);
+        // Nobody drives: the car's tank does not drain while the player walks and rides.
+        if (fuelHandling::instance) {
+            fuelHandling::instance->pause = true;
+        }
         if (controller_kit_car::instance) {
             controller_kit_car::instance->disableCar(vehicle(0));
             controller_kit_car::instance->EnableDisable_camera(false);

@@ -31,6 +31,7 @@ EDGE = 85                         # the town's asphalt reaches +-EDGE
 STRIP_Z = -25                     # the take-off strip continues the street z = -25 east
 STRIP_END = 175
 CAR_LAYER, BIKE_LAYER, TRAFFIC_LAYER, STREETPROP_LAYER = 9, 9, 13, 16
+DOOR_LAYER = 14                   # door and gate leaves the walking player swings open
 YELLOW, BLUE_MARK, GREEN_MARK = "#F2C230", "#3C8DDE", "#3DBB5B"
 TRAFFIC_MODELS = ["saloon_red", "saloon_green", "van", "taxi", "saloon_green", "saloon_red", "refuse_truck"]
 PEOPLE = ["citizen_a", "citizen_b", "citizen_c", "citizen_d", "citizen_e"]
@@ -310,12 +311,14 @@ def winged_car(name, pos, yaw):
 
 
 def bike(name, pos, yaw):
-    wheels = [{"position": [0, 0.62, 0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": True,
+    # The wheels hang low enough that the loaded bike rests with its root a few centimetres above the
+    # ground: the lock's short ground ray starts there.
+    wheels = [{"position": [0, 0.14, 0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": True,
                "driven": False, "visual": "Model/root/wheel_f"},
-              {"position": [0, 0.62, -0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": False,
+              {"position": [0, 0.14, -0.68], "radius": 0.32, "suspensionRestLength": 0.25, "steered": False,
                "driven": True, "visual": "Model/root/wheel_r"}]
     return obj(name, pos, [0, yaw, 0], layer=BIKE_LAYER, components=[
-        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [0.5, 0.7, 1.8]},
+        {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [0.5, 1.0, 1.9]},
         {"type": "Rigidbody", "mass": 220},
         {"type": "BikeController", "wheels": wheels, "engineOn": True},
         {"type": "BikeControl", "enabled": False},
@@ -331,7 +334,7 @@ def bike(name, pos, yaw):
 
 # Walking ------------------------------------------------------------------------------------------
 
-def walker(name, person, pos, yaw, active=True, look_at=None, parent=""):
+def walker(name, person, pos, yaw, active=True, look_at=None, parent="", doors=False):
     full = f"{parent}/{name}" if parent else name
     animator = {"type": "Animator", "controller": "TownWalker" if person == "officer" else f"TownWalker_{person}"}
     iks = {"type": "GenericIks", "animator": f"{full}/Model", "doNow": look_at is not None}
@@ -344,8 +347,23 @@ def walker(name, person, pos, yaw, active=True, look_at=None, parent=""):
          "flashSpeed": False},
         {"type": "playerTriggers"},
         iks,
-        {"type": "MapMarker", "color": pd.BADGE, "size": 12, "rotateWithObject": True}],
+        {"type": "MapMarker", "color": pd.BADGE, "size": 12, "rotateWithObject": True}]
+        + ([{"type": "VEPlayerTriggerHandler", "layerD": [DOOR_LAYER]}] if doors else []),
         children=[{"prefab": person, "name": "Model", "components": [animator]}])
+
+
+def yard_gate(name, hinge, width, yaw=0, height=1.3, color="#4A4D55"):
+    """A slatted gate leaf on its hinge post: the pivot carries the collider the door opener finds and
+    turns (the leaf reaches along the pivot's +x; opening swings it to a yaw of 80)."""
+    rails = [box("Top", (width / 2, height - 0.06, 0), (width, 0.12, 0.08), color, solid=False),
+             box("Bottom", (width / 2, 0.18, 0), (width, 0.12, 0.08), color, solid=False),
+             box("Brace", (width / 2, height / 2, 0), (math.hypot(width, height - 0.36), 0.08, 0.06), pd.BADGE,
+                 solid=False, rotation=[0, 0, round(math.degrees(math.atan2(height - 0.36, width)), 1)])]
+    slats = [box(f"Slat{n}", (0.06 + n * (width - 0.12) / 6, height / 2, 0), (0.07, height - 0.1, 0.05), color,
+                 solid=False) for n in range(7)]
+    return obj(name, hinge, [0, yaw, 0], layer=DOOR_LAYER, components=[
+        {"type": "BoxCollider", "center": [width / 2, height / 2, 0], "size": [width, height, 0.1]}],
+        children=rails + slats)
 
 
 def walker_controllers():
@@ -461,7 +479,7 @@ def town_hud(taxi):
                      "buyButtonFunc", 28, "Shop", "shop_script")
         buy["active"] = False
         keep.append(buy)
-        keep.append(label("BuyPrice", "Buy this motorbike", 24, YELLOW,
+        keep.append(label("BuyPrice", "For sale: buy it  [R]", 24, YELLOW,
                           r=rect((0.5, 0), pivot=(0.5, 0), pos=(0, 322), size=(420, 34))))
         keep[-1]["active"] = False
     hud["children"] = keep
@@ -482,6 +500,10 @@ def town_hud(taxi):
     ow["children"][0]["children"][0]["components"][1]["text"] = "Halfway! Now the van: blue marker."
     ow["children"][0]["children"][0]["components"][1]["fontSize"] = 32
     ow["children"][0]["children"][0]["components"][0] = FILL
+    if not taxi:
+        # R (pad X) presses Ride or Buy at a parked bike, as a click or a tap on the button does.
+        canvas["components"].append({"type": "missionKeys", "submit": ["Canvas/HUD/Ride", "Canvas/HUD/Buy"],
+                                     "submitName": "ride"})
     obj_panel = find(canvas, "ObjectivePanel")
     obj_panel["children"][0]["children"][0]["components"][1]["text"] = "Your shift" if taxi else "The job"
     if not taxi:
@@ -574,9 +596,12 @@ DELIVERIES = [
      "description": "Airmail! Race down the take-off strip and press F (or Fly) to spread the wings. Land at the "
                     "far end of the strip, then take the van to the north-west corner."},
 ]
-ON_FOOT = {"start": ((50, pd.CURB + 0.1, -19.8), 0), "time": 0,
-           "description": "Your van is in the garage. Walk to the bike stand on the corner (green markers). The "
-                          "blue motorbike is yours: press Ride. The red one is for sale. Ride it onto the street!"}
+# On foot: the officer leaves the garage yard up the alley through its gate to the bike stand in front.
+ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
+           "description": "Your van is in the garage. Walk down the yard to the bike stand out front (green "
+                          "markers). The blue motorbike is yours: press Ride (R). The red one is for sale. Ride "
+                          "it onto the street!"}
+BIKE_STAND = [(53.5, -17.5), (56.5, -17.5)]     # bikes parked nose to the kerb, facing the street (south)
 
 
 def open_world_scene():
@@ -594,11 +619,17 @@ def open_world_scene():
     points_b.append(obj("B4", (57, 0, -40)))
     (wp, wyaw) = ON_FOOT["start"]
     things.append(obj("Level4", active=False, children=[
-        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4"),
-        obj("WalkRig", (wp[0], 4, wp[2] - 6), [22, 0, 0], components=[
-            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": 6, "height": 3.2,
+        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4", doors=True),
+        # The walking camera looks south down the yard (a negative distance keeps it north of the walker).
+        obj("WalkRig", (wp[0], 4, wp[2] + 6), [22, 180, 0], components=[
+            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": -6, "height": 3.2,
              "heightDamping": 4}]),
-        box("StandSign", (56, 1.2, -13.6), (3, 1.2, 0.1), GREEN_MARK, solid=False)]))
+        box("StandSign", (55, pd.CURB + 2.0, -15.06), (4, 0.7, 0.08), GREEN_MARK, solid=False),
+        # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement.
+        yard_gate("YardGate", (48.55, pd.CURB, -15.0), 2.9),
+        # The way a walker takes from the yard: through the gate, then to the stand.
+        obj("WalkRoute", components=[{"type": "WaypointPath", "closed": False}], children=[
+            obj("Yard", (50, pd.CURB, -12.5)), obj("Gate", (50, pd.CURB, -16.3))])]))
     switch = obj("Switch", components=[{
         "type": "vehicleSwitchGame", "vehicles_": ["Car", "Van"], "cutscene_go": "Canvas/HUD/Switch",
         "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
@@ -610,8 +641,7 @@ def open_world_scene():
                                                  "method": "stoppedAtLocation"}]}])
     drop = marker("Drop", BLUE_MARK, [{"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8],
                                        "center": [0, 1.5, 0]}], tag="trigger2")
-    bikes = obj("Bikes", children=[bike("Bike0", (50, pd.CURB + 0.05, -16), 90),
-                                   bike("Bike1", (54, pd.CURB + 0.05, -16), 90)])
+    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 180) for n, (x, z) in enumerate(BIKE_STAND)])
     bikes["children"][1]["children"][1] = model("Model", "motorbike")
     rider = obj("Rider", active=False, children=[{"prefab": "officer", "name": "Model", "components": [
         {"type": "Animator", "controller": "TownWalker"}]}])
@@ -656,6 +686,12 @@ def open_world_scene():
     objects = head(game_controller(levels, "Car")) + objects
     objects += tail(["CutsceneCam", "IntroCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False,
                     minimap={"height": MAP_Y + 60, "backgroundColor": MAP_COLORS["land"]})
+    # The shop's two panels take the menu keys and the pad like the level's own panels.
+    nav = next(o for o in objects if o["name"] == "Navigation")["components"][0]
+    nav["scopes"] += [{"root": "Canvas/BuyPanel", "first": "Canvas/BuyPanel/Frame/Yes",
+                       "cancel": "Canvas/BuyPanel/Frame/No"},
+                      {"root": "Canvas/NotEnoughCash", "first": "Canvas/NotEnoughCash/Frame/OK",
+                       "cancel": "Canvas/NotEnoughCash/Frame/OK"}]
     return {"name": "open-world", "objects": objects}
 
 
