@@ -41,6 +41,8 @@ public:
     // Seconds from the arrival at the first point to next_2; 0 waits for the scene to call it.
     float switchSeconds = 3;
     std::vector<int> onFootLevels;
+    // HUD pieces of the driving levels, hidden on the on-foot ones (the fuel and wings bars).
+    std::vector<engine::Ref<engine::GameObject>> onFootHidden;
     // The tank at the start of each level (0..1, level order); levels past the end start full.
     std::vector<float> startFuel;
     // Hidden while the switch plays (the driving controls).
@@ -60,6 +62,7 @@ public:
         d.field("level", &C::level);
         d.field("switchSeconds", &C::switchSeconds, engine::atLeast(0).in("s"));
         d.field("onFootLevels", &C::onFootLevels);
+        d.field("onFootHidden", &C::onFootHidden);
         d.field("startFuel", &C::startFuel);
         d.method("next_1", &C::next_1);
         d.method("stoppedAtLocation", &C::stoppedAtLocation);
