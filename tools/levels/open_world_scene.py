@@ -389,7 +389,7 @@ def town_hud(taxi):
         if n in ("Health", "DistanceBar", "BombBar", "PickUp", "Blood"):
             continue
         if n == "Help":
-            c["components"][1]["text"] = ("W/S: drive or walk   A/D: steer   Space: brake   Shift: run   "
+            c["components"][1]["text"] = (("W/S: drive or walk" if taxi else "W/S: go") + "   A/D: steer   Space: brake   Shift: run   "
                                           + ("" if taxi else "F: fly   R: ride   ") + "C: view   Esc: pause")
         if n == "Controls":
             stick = [k for k in c["children"] if k["name"] == "Stick"]
@@ -549,7 +549,10 @@ ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
            "description": "Your van is in the garage. Walk out of the yard (S) to the bike stand out front (green "
                           "markers). The blue motorbike is yours: press Ride (R). The red one is for sale. Ride "
                           "it onto the street!"}
-BIKE_STAND = [(53.5, -17.5), (56.5, -17.5)]     # bikes parked nose to the kerb, facing the street (south)
+# Bikes parked along the kerb facing east, staggered so each rides off clear of the other, far enough
+# apart that a walker is never in both triggers at once (leaving one closes the other's buttons), and
+# with the street behind them, where the bike camera starts (not in the houses).
+BIKE_STAND = [(53.5, -18.6), (59, -16.3)]
 
 
 def open_world_scene():
@@ -593,7 +596,7 @@ def open_world_scene():
     drop = marker("Drop", BLUE_MARK, [{"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8],
                                        "center": [0, 1.5, 0]}], tag="trigger2")
     # Bike 0 (owned from the start) is the police bike, bike 1 the red one for sale.
-    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 180, look)
+    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 90, look)
                                    for n, ((x, z), look) in enumerate(zip(BIKE_STAND, ["motorbike_parked", "motorbike_red"]))])
     rider = obj("Rider", active=False, children=[model("Model", "bike_rider")])
     lock = obj("Lock", components=[
