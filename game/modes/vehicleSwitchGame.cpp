@@ -3,6 +3,7 @@
 #include "game/core/gameController.h"
 #include "game/core/gameUIController.h"
 #include "game/core/playerPrefz.h"
+#include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/economy/cashHandler.h"
 #include "game/economy/fuelHandling.h"
@@ -12,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
+#include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/vehicles/CarController.h"
 
@@ -78,6 +80,15 @@ void vehicleSwitchGame::start() {
     levelThings();
     fillTank();
     startSequence(levelCountdown());
+    if (!onFoot()) {
+        const engine::Transform* at = levelChild(TransformsLevelStart);
+        const engine::Transform* from = at ? at : (vehicle(0) ? &vehicle(0)->transform() : nullptr);
+        if (from) {
+            startSequence(intro(from->position(), from->rotation()));
+        }
+    } else if (introCamera) {
+        introCamera->gameObject().setActive(false);
+    }
     if (onFoot()) {
         stage_ = Stage::OnFoot;
         if (gameUIController::instance) {
@@ -126,6 +137,31 @@ void vehicleSwitchGame::fillTank() {
     fuelHandling::instance->currentfuel = fuel;
     if (fuelHandling::instance->fuelBar) {
         fuelHandling::instance->fuelBar->setFillAmount(fuel);
+    }
+}
+
+engine::Sequence vehicleSwitchGame::intro(engine::Vector3 at, engine::Quaternion facing) {
+    if (fuelHandling::instance) {
+        fuelHandling::instance->pause = true;
+    }
+    const engine::Vector3 look = at + facing * introLookAt;
+    float turned = 0;
+    while (!statics_::GAMEPLAY_STARTED) {
+        if (engine::Transform* cam = introCamera.get()) {
+            cam->gameObject().setActive(true);
+            const engine::Vector3 eye = at + engine::Quaternion::euler(0, turned, 0) * (facing * introOffset);
+            cam->setPosition(eye);
+            cam->setRotation(engine::Quaternion::lookRotation(look - eye));
+        }
+        turned = std::min(turned + introTurnSpeed * engine::Time::unscaledDeltaTime(), introTurn);
+        co_await engine::nextFrame();
+    }
+    if (introCamera) {
+        introCamera->gameObject().setActive(false);
+    }
+    // The tank runs once the player drives, unless a switch holds it by then.
+    if (fuelHandling::instance && stage_ == Stage::ToFirst) {
+        fuelHandling::instance->pause = false;
     }
 }
 

@@ -163,6 +163,55 @@ def fuel_station(name, x, z, yaw):
         obj("Pumps", children=pumps), obj("Cans", children=cans)])
 
 
+# The minimap's sheet -------------------------------------------------------------------------------
+# The map is a flat sheet of the town drawn high above it: the minimap looks down from above the sheet
+# and sees only the sheet, while the main camera's far plane never reaches it. Streets dark with a pale
+# centre line, blocks pale with the houses darker, park and fields green, water blue, fuel stations
+# orange, the take-off strip with its markings. It casts no shadows and has no colliders.
+
+MAP_Y = 400
+MAP_COLORS = {"asphalt": "#4A4D55", "line": "#F4F1EA", "block": "#D2C7B4", "house": "#8E7A64",
+              "park": "#6FAE4F", "field": "#93BF72", "water": "#4FA3C7", "fuel": "#F28C28",
+              "strip": "#2F3238", "edge": "#C96F4A", "land": "#7FA866"}
+
+
+def map_sheet(town_obj, stations):
+    parts = []
+    n = [0]
+
+    def flat(x, z, sx, sz, color, layer):
+        n[0] += 1
+        parts.append(obj(f"M{n[0]}", (x, MAP_Y + layer * 0.05, z), None, (sx, 0.04, sz),
+                         [mesh("Cube", MAP_COLORS[color], False)]))
+
+    flat(45, 0, 2 * EDGE + 90, 2 * EDGE, "asphalt", 0)
+    cs = centres()
+    for i, cx in enumerate(cs):
+        for j, cz in enumerate(cs):
+            flat(cx, cz, 40, 40, "park" if (i, j) == (1, 1) else "block", 1)
+    for s in STREETS:
+        flat(s, 0, 0.7, 2 * EDGE, "line", 1)
+        flat(0, s, 2 * EDGE, 0.7, "line", 1)
+    # Houses: each building's walls, where the town put them.
+    for house in next(c for c in town_obj["children"] if c["name"] == "Buildings")["children"]:
+        walls = next(c for c in house["children"] if c["name"] == "Walls")
+        (hx, _, hz), (sx, _, sz) = house["position"], walls["scale"]
+        flat(hx, hz, sx, sz, "house", 2)
+    flat(2, -2, 12, 8, "water", 2)  # the park's pond
+    flat(130, 40, 90, 90, "field", 1)
+    flat(130, -65, 90, 40, "field", 1)
+    flat(135, 45, 44, 30, "water", 2)
+    flat(130, STRIP_Z, 90, 14, "strip", 2)
+    for x in range(92, STRIP_END - 4, 8):
+        flat(x, STRIP_Z, 4, 0.7, "line", 3)
+    for (x, z) in stations:
+        flat(x, z, 12, 16, "fuel", 2)
+    for (x, z, sx, sz) in [(-EDGE - 0.5, 0, 1.5, 2 * EDGE), (45, EDGE + 0.5, 2 * EDGE + 92, 1.5),
+                           (45, -EDGE - 0.5, 2 * EDGE + 92, 1.5), (STRIP_END + 0.5, 0, 1.5, 2 * EDGE)]:
+        flat(x, z, sx, sz, "edge", 3)
+    return obj("MapSheet", children=parts)
+
+
 def loop(x0, z0, x1, z1, inset=3):
     """Clockwise seen from above (block on the driver's right): north on the west side, east on the north."""
     pts = []
@@ -175,7 +224,7 @@ def loop(x0, z0, x1, z1, inset=3):
     return pts
 
 
-def traffic(per_path=5, total=None):
+def traffic(per_path=5, total=None, look_ahead=0):
     paths, cars, n = [], [], 0
     for i in range(3):
         for j in range(3):
@@ -193,7 +242,8 @@ def traffic(per_path=5, total=None):
                     {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.9, 1.6, length]},
                     {"type": "Rigidbody", "mass": 1300, "isKinematic": True},
                     {"type": "PathMover", "speed": 7 + (n % 4) * 0.8, "moving": False, "turnSpeed": 140},
-                    {"type": "trafficCar", "stopSeconds": 2.5, "blockMask": [CAR_LAYER]}],
+                    {"type": "trafficCar", "stopSeconds": 2.5, "blockMask": [CAR_LAYER],
+                     **({"lookAhead": look_ahead} if look_ahead else {})}],
                     children=[model("Model", m)]))
                 n += 1
     return [obj("Routes", children=paths), obj("TrafficCars", children=cars),
@@ -498,7 +548,7 @@ def head(gc):
     return [gc, obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}])]
 
 
-def tail(rigs, gc, taxi):
+def tail(rigs, gc, taxi, minimap=None):
     camera = obj("Main Camera", (0, 10, -20), tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 155,
          "backgroundColor": "#6FA8DC"},
@@ -508,7 +558,7 @@ def tail(rigs, gc, taxi):
         pd.sound_manager(),
         obj("Minimap", components=[{"type": "Minimap", "target": "Main Camera", "height": 90, "orthographicSize": 55,
                                     "rotateWithTarget": False, "frame": "Canvas/HUD/Map Frame/Map",
-                                    "backgroundColor": "#3A3D44"}]),
+                                    "backgroundColor": "#3A3D44", **(minimap or {})}]),
         pd.front_end_piece("navigation.json"),
         town_hud(taxi),
         camera,
@@ -527,6 +577,9 @@ def game_controller(levels, player):
         obj("ButtonSound", components=[{"type": "AudioSource", "clip": "Click", "playOnAwake": False,
                                         "output": "MainMixer/UI"}])])
 
+
+# Open world: the fuel stations (x, z), in the halves of their blocks the houses leave free.
+OW_STATIONS = [(-42, 58), (58, -52)]
 
 # Open world: deliveries. Start pose of the patrol car, the depot (first point), the drop (second point).
 DELIVERIES = [
@@ -587,7 +640,7 @@ def open_world_scene():
         "type": "vehicleSwitchGame", "vehicles_": ["Car", "Van"], "cutscene_go": "Canvas/HUD/Switch",
         "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
         "TransformsLevelThings": "Level/Things", "checkCyl1": "Depot", "checkCyl2": "Drop", "switchSeconds": 3,
-        "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES],
+        "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES], "introCamera": "IntroCam",
         "onFootHidden": ["Canvas/HUD/Fuel", "Canvas/HUD/FlyBar"]}])
     depot = marker("Depot", YELLOW, [
         {"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8], "center": [0, 1.5, 0]},
@@ -618,12 +671,13 @@ def open_world_scene():
                                      "startFromCar": True}])
     bike_rig = obj("BikeRig", (50, 3, -24), active=False, components=[
         {"type": "CarCameraRig", "distance": 5, "height": 2, "lookAtHeight": 1}])
+    district = town()
     objects = common(None) + [
-        town(),
-        # In the halves of their blocks the houses leave free.
-        fuel_station("FuelWest", -42, 58, 0),
-        fuel_station("FuelEast", 58, -52, 0),
-        *traffic(7, 60),
+        district,
+        map_sheet(district, OW_STATIONS),
+        fuel_station("FuelWest", *OW_STATIONS[0], 0),
+        fuel_station("FuelEast", *OW_STATIONS[1], 0),
+        *traffic(7, 60, look_ahead=2.5),
         pedestrians(50),
         winged_car("Car", DELIVERIES[0]["start"][0], DELIVERIES[0]["start"][1]),
         kit_car("Van", "van", (0, -40, 0), 0, active=False, speed=85),
@@ -633,9 +687,12 @@ def open_world_scene():
         depot, drop, switch, fuel, kit, lock, shop,
         *car_rigs(), bike_rig,
         obj("CutsceneCam", active=False),
+        # The start shot over the car and the town while the job is read (placed by the delivery mode).
+        obj("IntroCam", active=False),
     ]
     objects = head(game_controller(levels, "Car")) + objects
-    objects += tail(["CutsceneCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False)
+    objects += tail(["CutsceneCam", "IntroCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False,
+                    minimap={"height": MAP_Y + 60, "backgroundColor": MAP_COLORS["land"]})
     # The shop's two panels take the menu keys and the pad like the level's own panels.
     nav = next(o for o in objects if o["name"] == "Navigation")["components"][0]
     nav["scopes"] += [{"root": "Canvas/BuyPanel", "first": "Canvas/BuyPanel/Frame/Yes",
@@ -805,6 +862,11 @@ def main():
         for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(district, "Harbour").items():
             meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
             district.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))
+        # The minimap's sheet, where a scene has one, likewise.
+        for sheet in [o for o in data["objects"] if o["name"] == "MapSheet"]:
+            for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(sheet, "HarbourMap").items():
+                meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
+                sheet.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))
         out = os.path.join(root, "data", "scenes", fname)
         with open(out, "w") as f:
             json.dump(data, f, indent=1)
