@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace app::bot {
 
@@ -30,19 +31,16 @@ float yawTo(const engine::Vector3& from, const engine::Vector3& to) {
     return engine::Mathf::atan2(to.x - from.x, to.z - from.z) * engine::Mathf::Rad2Deg;
 }
 
-// The stops sit in a lane, their box reaching over the street's middle: the cab stops on the centre
-// line beside the stop, inside the marker's ring and clear of the traffic in the lane.
-engine::Vector3 besideStop(const GridRoads& roads, const engine::Vector3& stop) {
+// The point of the nearest street's centre line level with p, and how far p is from it.
+std::pair<engine::Vector3, float> onCentreLine(const GridRoads& roads, const engine::Vector3& p) {
     float lineX = roads.lines.front(), lineZ = roads.lines.front();
     for (float l : roads.lines) {
-        lineX = std::abs(l - stop.x) < std::abs(lineX - stop.x) ? l : lineX;
-        lineZ = std::abs(l - stop.z) < std::abs(lineZ - stop.z) ? l : lineZ;
+        lineX = std::abs(l - p.x) < std::abs(lineX - p.x) ? l : lineX;
+        lineZ = std::abs(l - p.z) < std::abs(lineZ - p.z) ? l : lineZ;
     }
-    const float offX = std::abs(stop.x - lineX), offZ = std::abs(stop.z - lineZ);
-    if (std::min(offX, offZ) > roads.halfWidth) {
-        return stop;
-    }
-    return offX <= offZ ? engine::Vector3{lineX, stop.y, stop.z} : engine::Vector3{stop.x, stop.y, lineZ};
+    const float offX = std::abs(p.x - lineX), offZ = std::abs(p.z - lineZ);
+    return offX <= offZ ? std::pair{engine::Vector3{lineX, p.y, p.z}, offX}
+                        : std::pair{engine::Vector3{p.x, p.y, lineZ}, offZ};
 }
 
 bool cutscenePlaying() {
@@ -96,7 +94,10 @@ void TaxiPilot::drive(PilotContext& context) {
         return;
     }
     const engine::Vector3 from = car->position();
-    const std::vector<engine::Vector3> route = roads_.route(from, besideStop(roads_, to));
+    // The stops sit in a lane, their box reaching over the street's middle: the cab stops on the centre
+    // line beside the stop, inside the marker's ring and clear of the traffic in the lane.
+    const auto [beside, off] = onCentreLine(roads_, to);
+    const std::vector<engine::Vector3> route = roads_.route(from, off <= roads_.halfWidth ? beside : to);
     const engine::Rigidbody* body = car->gameObject().getComponent<engine::Rigidbody>();
     trace(context, car->gameObject().name().c_str(), from, to, body ? body->velocity().magnitude() : -1.0f,
           route.size() - 1);
@@ -113,7 +114,22 @@ void TaxiPilot::walk(PilotContext& context, const engine::Vector3& from, const e
     const double now = context.seconds();
     if (flatDistance(walkPlannedFor_, to) > 0.5f) {
         walkPlannedFor_ = to;
-        walkRoute_ = roads_.route(from, to);
+        // Off the street (a pavement, a doorway): out to the street's middle first, and in from it last,
+        // rather than across a block.
+        walkRoute_.clear();
+        const auto [out, outOff] = onCentreLine(roads_, from);
+        const auto [in, inOff] = onCentreLine(roads_, to);
+        const bool leave = outOff > roads_.halfWidth - 1;
+        const bool enter = inOff > roads_.halfWidth - 1;
+        if (leave) {
+            walkRoute_.push_back(out);
+        }
+        for (const engine::Vector3& p : roads_.route(leave ? out : from, enter ? in : to)) {
+            walkRoute_.push_back(p);
+        }
+        if (enter) {
+            walkRoute_.push_back(to);
+        }
         walkNext_ = 0;
         stuckFrom_ = from;
         stuckSince_ = now;
