@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace app::bot {
@@ -43,6 +44,43 @@ std::pair<engine::Vector3, float> onCentreLine(const GridRoads& roads, const eng
                         : std::pair{engine::Vector3{p.x, p.y, lineZ}, offZ};
 }
 
+// The crossing next ahead of a car at p heading along `facing` on its street, if the street has one.
+std::optional<engine::Vector3> crossingAhead(const GridRoads& roads, const engine::Vector3& p, const engine::Vector3& facing) {
+    const bool alongZ = std::abs(facing.z) >= std::abs(facing.x);
+    const float at = alongZ ? p.z : p.x;
+    const float sign = (alongZ ? facing.z : facing.x) >= 0 ? 1.0f : -1.0f;
+    const float across = alongZ ? p.x : p.z;
+    float street = roads.lines.front();
+    for (float l : roads.lines) {
+        street = std::abs(l - across) < std::abs(street - across) ? l : street;
+    }
+    std::optional<float> next;
+    for (float l : roads.lines) {
+        if ((l - at) * sign > 6 && (!next || std::abs(l - at) < std::abs(*next - at))) {
+            next = l;
+        }
+    }
+    if (!next) {
+        return std::nullopt;
+    }
+    return alongZ ? engine::Vector3{street, p.y, *next} : engine::Vector3{*next, p.y, street};
+}
+
+// A point CarrotLead metres on along the centre line of the street that p and the corner `next` share,
+// when `next` is further than that down it.
+std::optional<engine::Vector3> keepToMiddle(const GridRoads& roads, const engine::Vector3& p, const engine::Vector3& next) {
+    constexpr float CarrotLead = 12;
+    for (float l : roads.lines) {
+        if (std::abs(next.x - l) < 1 && std::abs(p.x - l) <= roads.halfWidth && std::abs(next.z - p.z) > CarrotLead + 2) {
+            return engine::Vector3{l, next.y, p.z + (next.z > p.z ? CarrotLead : -CarrotLead)};
+        }
+        if (std::abs(next.z - l) < 1 && std::abs(p.z - l) <= roads.halfWidth && std::abs(next.x - p.x) > CarrotLead + 2) {
+            return engine::Vector3{p.x + (next.x > p.x ? CarrotLead : -CarrotLead), next.y, l};
+        }
+    }
+    return std::nullopt;
+}
+
 bool cutscenePlaying() {
     const game::cutsceneController* cuts = game::cutsceneController::instance.get();
     return cuts && cuts->cam && cuts->cam->activeSelf();
@@ -58,6 +96,8 @@ bool TaxiPilot::claims(const PilotContext&) const {
 void TaxiPilot::sceneChanged() {
     walkRoute_.clear();
     walkPlannedFor_ = {1e9f, 0, 1e9f};
+    drivePlan_.clear();
+    drivePlannedFor_ = {1e9f, 0, 1e9f};
     stuckSince_ = -1;
     detourUntil_ = -1;
     lastTrace_ = -1e9;
@@ -94,10 +134,43 @@ void TaxiPilot::drive(PilotContext& context) {
         return;
     }
     const engine::Vector3 from = car->position();
-    // The stops sit in a lane, their box reaching over the street's middle: the cab stops on the centre
-    // line beside the stop, inside the marker's ring and clear of the traffic in the lane.
-    const auto [beside, off] = onCentreLine(roads_, to);
-    const std::vector<engine::Vector3> route = roads_.route(from, off <= roads_.halfWidth ? beside : to);
+    const engine::Vector3 facing = car->forward();
+    const auto behind = [&](const engine::Vector3& p) {
+        return std::abs(CarDriving::deltaAngle(CarDriving::yawTo(from, from + facing), CarDriving::yawTo(from, p))) > 100;
+    };
+    // Planned once per stop: a cab that would have to back up the street (out of the rank, or on from a
+    // stop) drives on to the next crossing ahead and round from there, as a driver would.
+    if (flatDistance(drivePlannedFor_, to) > 0.5f) {
+        drivePlannedFor_ = to;
+        // The stops sit in a lane, their box reaching over the street's middle: the cab stops on the
+        // centre line beside the stop, inside the marker's ring and clear of the traffic in the lane.
+        const auto [beside, off] = onCentreLine(roads_, to);
+        const engine::Vector3 goal = off <= roads_.halfWidth ? beside : to;
+        drivePlan_ = roads_.route(from, goal);
+        if (behind(drivePlan_.front()) && flatDistance(from, drivePlan_.front()) > 15) {
+            // Unless the way from there comes straight back up this street: then it backs up.
+            const std::optional<engine::Vector3> ahead = crossingAhead(roads_, from, facing);
+            const std::vector<engine::Vector3> round = ahead ? roads_.route(*ahead, goal) : std::vector<engine::Vector3>{};
+            const auto onward = std::find_if(round.begin(), round.end(), [&](const engine::Vector3& p) {
+                return flatDistance(p, *ahead) > 1;
+            });
+            if (onward != round.end() && !behind(*onward)) {
+                drivePlan_ = {*ahead};
+                drivePlan_.insert(drivePlan_.end(), round.begin(), round.end());
+            }
+        }
+    }
+    // Corners passed (near, or just behind) are done with.
+    while (drivePlan_.size() > 1 && (flatDistance(from, drivePlan_.front()) < driving_.cornerReached + 1 ||
+                                     (behind(drivePlan_.front()) && flatDistance(from, drivePlan_.front()) < 12))) {
+        drivePlan_.erase(drivePlan_.begin());
+    }
+    // Down a street the cab keeps to its middle: it steers at a point a little ahead on the centre
+    // line rather than straight at a corner far away, which would take it across the traffic's lane.
+    std::vector<engine::Vector3> route = drivePlan_;
+    if (const std::optional<engine::Vector3> carrot = keepToMiddle(roads_, from, route.front())) {
+        route.insert(route.begin(), *carrot);
+    }
     const engine::Rigidbody* body = car->gameObject().getComponent<engine::Rigidbody>();
     trace(context, car->gameObject().name().c_str(), from, to, body ? body->velocity().magnitude() : -1.0f,
           route.size() - 1);

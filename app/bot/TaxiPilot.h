@@ -43,6 +43,9 @@ private:
         return d;
     }();
     GridRoads roads_;
+    // The driving route, planned when the leg's marker moved; corners are dropped as they are passed.
+    std::vector<engine::Vector3> drivePlan_;
+    engine::Vector3 drivePlannedFor_{1e9f, 0, 1e9f};
     // The walking route, planned when the leg's marker moved.
     std::vector<engine::Vector3> walkRoute_;
     engine::Vector3 walkPlannedFor_{1e9f, 0, 1e9f};
