@@ -8,7 +8,9 @@
 #include "game/missions/cutsceneController.h"
 #include "game/modes/levelTransFlyTaxi.h"
 #include "game/modes/taxi_game_flow.h"
+#include "game/modes/trafficCar.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -71,14 +73,34 @@ std::optional<engine::Vector3> crossingAhead(const GridRoads& roads, const engin
 std::optional<engine::Vector3> keepToMiddle(const GridRoads& roads, const engine::Vector3& p, const engine::Vector3& next) {
     constexpr float CarrotLead = 12;
     for (float l : roads.lines) {
-        if (std::abs(next.x - l) < 1 && std::abs(p.x - l) <= roads.halfWidth && std::abs(next.z - p.z) > CarrotLead + 2) {
+        if (std::abs(next.x - l) < 1 && std::abs(p.x - l) <= roads.halfWidth + 3 && std::abs(next.z - p.z) > CarrotLead + 2) {
             return engine::Vector3{l, next.y, p.z + (next.z > p.z ? CarrotLead : -CarrotLead)};
         }
-        if (std::abs(next.z - l) < 1 && std::abs(p.z - l) <= roads.halfWidth && std::abs(next.x - p.x) > CarrotLead + 2) {
+        if (std::abs(next.z - l) < 1 && std::abs(p.z - l) <= roads.halfWidth + 3 && std::abs(next.x - p.x) > CarrotLead + 2) {
             return engine::Vector3{p.x + (next.x > p.x ? CarrotLead : -CarrotLead), next.y, l};
         }
     }
     return std::nullopt;
+}
+
+// Whether a traffic car is on the cab's way within braking distance.
+bool trafficAhead(const engine::Vector3& at, const engine::Vector3& facing, float speed) {
+    engine::Vector3 fwd{facing.x, 0, facing.z};
+    const float length = fwd.magnitude();
+    if (length < 1e-3f) {
+        return false;
+    }
+    fwd = fwd * (1 / length);
+    const float reach = 6 + speed * 0.6f;
+    for (const game::trafficCar* car : engine::findObjectsOfType<game::trafficCar>()) {
+        const engine::Vector3 p = car->transform().position();
+        const float ahead = (p.x - at.x) * fwd.x + (p.z - at.z) * fwd.z;
+        const float aside = std::abs((p.x - at.x) * fwd.z - (p.z - at.z) * fwd.x);
+        if (ahead > 1.5f && ahead < reach && aside < 2.0f) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool cutscenePlaying() {
@@ -160,9 +182,12 @@ void TaxiPilot::drive(PilotContext& context) {
             }
         }
     }
-    // Corners passed (near, or just behind) are done with.
+    // Corners passed are done with: near, or just behind while driving on (not while backing up to one).
+    const engine::Rigidbody* body = car->gameObject().getComponent<engine::Rigidbody>();
+    const float forwardSpeed = body ? engine::Vector3::dot(body->velocity(), facing) : 0.0f;
     while (drivePlan_.size() > 1 && (flatDistance(from, drivePlan_.front()) < driving_.cornerReached + 1 ||
-                                     (behind(drivePlan_.front()) && flatDistance(from, drivePlan_.front()) < 12))) {
+                                     (forwardSpeed > 0.5f && behind(drivePlan_.front()) &&
+                                      flatDistance(from, drivePlan_.front()) < 12))) {
         drivePlan_.erase(drivePlan_.begin());
     }
     // Down a street the cab keeps to its middle: it steers at a point a little ahead on the centre
@@ -171,9 +196,22 @@ void TaxiPilot::drive(PilotContext& context) {
     if (const std::optional<engine::Vector3> carrot = keepToMiddle(roads_, from, route.front())) {
         route.insert(route.begin(), *carrot);
     }
-    const engine::Rigidbody* body = car->gameObject().getComponent<engine::Rigidbody>();
-    trace(context, car->gameObject().name().c_str(), from, to, body ? body->velocity().magnitude() : -1.0f,
+    trace(context, yieldSince_ >= 0 ? "(yielding) cab" : "cab", from, to, body ? body->velocity().magnitude() : -1.0f,
           route.size() - 1);
+    // Traffic in the way (rounding a corner across the crossing, or slower in front): wait for it, as
+    // a driver would, rather than run into it; not for long, in case it waits on the cab.
+    const float toGoal = flatDistance(from, drivePlan_.back());
+    if (toGoal > 4 && trafficAhead(from, facing, body ? body->velocity().magnitude() : 0.0f)) {
+        if (yieldSince_ < 0) {
+            yieldSince_ = context.seconds();
+        }
+        if (context.seconds() - yieldSince_ < MaxYield) {
+            in.hold("Jump");
+            return;
+        }
+    } else {
+        yieldSince_ = -1;
+    }
     // Into the corners slowly: the cab turns inside the crossing and stays off the traffic's lanes.
     engine::Vector3 toCorner = route.front() - from;
     toCorner.y = 0;
