@@ -2,12 +2,86 @@
 
 #include "game/core/gameController.h"
 #include "game/core/statics_.h"
+#include "game/economy/fuelHandling.h"
 #include "game/modes/vehicleSwitchGame.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <limits>
+
 namespace app::bot {
+
+namespace {
+engine::Vector3 flat(engine::Vector3 v) {
+    v.y = 0;
+    return v;
+}
+
+float routeLength(const engine::Vector3& from, const std::vector<engine::Vector3>& route) {
+    float length = 0;
+    engine::Vector3 at = from;
+    for (const engine::Vector3& p : route) {
+        length += flat(p - at).magnitude();
+        at = p;
+    }
+    return length;
+}
+
+// Nothing solid (a wall, a post, a pump) in a car-wide lane from `a` to `b`; the player's car and the
+// traffic are left out, they move.
+bool laneClear(const engine::Vector3& a, const engine::Vector3& b) {
+    constexpr float Height = 1.3f, Radius = 1.0f;
+    const engine::Vector3 from{a.x, Height, a.z};
+    const engine::Vector3 along = flat(b - a);
+    const engine::LayerMask solid = engine::LayerMask::DefaultRaycastLayers & ~engine::LayerMask::of({9, 13}).value;
+    return !engine::Physics::sphereCast(from, Radius, along, along.magnitude(), solid,
+                                        engine::QueryTriggerInteraction::Ignore);
+}
+} // namespace
+
+std::optional<std::pair<float, float>> streetsAround(const GridRoads& roads, float v) {
+    for (std::size_t i = 0; i + 1 < roads.lines.size(); ++i) {
+        if (roads.lines[i] < v && v < roads.lines[i + 1]) {
+            return std::make_pair(roads.lines[i], roads.lines[i + 1]);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<FuelStop> nearestFuelStop(const GridRoads& roads, const engine::Vector3& from) {
+    std::optional<FuelStop> best;
+    float cost = std::numeric_limits<float>::max();
+    for (engine::GameObject* pickup : engine::GameObject::findGameObjectsWithTag("fuel")) {
+        if (!pickup->activeInHierarchy()) {
+            continue;
+        }
+        const engine::Vector3 p = pickup->transform().position();
+        // A lane north-south through the pickup between the streets either side of it, or east-west.
+        for (const bool alongZ : {true, false}) {
+            const auto span = streetsAround(roads, alongZ ? p.z : p.x);
+            if (!span) {
+                continue;
+            }
+            for (const bool forward : {true, false}) {
+                const float in = forward ? span->first : span->second;
+                const float out = forward ? span->second : span->first;
+                const engine::Vector3 entry = alongZ ? engine::Vector3{p.x, 0, in} : engine::Vector3{in, 0, p.z};
+                const engine::Vector3 exit = alongZ ? engine::Vector3{p.x, 0, out} : engine::Vector3{out, 0, p.z};
+                const float c = routeLength(from, roads.route(from, entry)) + flat(p - entry).magnitude();
+                if (c < cost && laneClear(entry, exit)) {
+                    cost = c;
+                    best = FuelStop{engine::Ref<engine::GameObject>(pickup), entry, exit};
+                }
+            }
+        }
+    }
+    return best;
+}
 
 bool OpenWorldPilot::claims(const PilotContext&) const {
     const game::vehicleSwitchGame* mode = game::vehicleSwitchGame::instance.get();
@@ -33,19 +107,69 @@ void OpenWorldPilot::drive(PilotContext& context) {
     }
     const engine::Vector3 from = car->transform().position();
     const engine::Vector3 to = marker->transform().position();
-    const std::vector<engine::Vector3> route = roads_.route(from, to);
+    std::vector<engine::Vector3> route = refuelRoute(from, to, context);
+    const bool refuelling = !route.empty();
+    if (!refuelling) {
+        route = roads_.route(from, to);
+    }
     if (context.tracing() && context.seconds() - lastTrace_ > 0.5) {
         lastTrace_ = context.seconds();
         const engine::Rigidbody* body = car->getComponent<engine::Rigidbody>();
+        const engine::Vector3 goal = route.back();
         engine::Log::info("autoplay: {} at ({:.1f}, {:.1f}, {:.1f}) speed {:.1f} heading for {} at ({:.1f}, {:.1f}) via {} corners",
                           car->name(), from.x, from.y, from.z, body ? body->velocity().magnitude() : -1.0f,
-                          marker->name(), to.x, to.z, route.size() - 1);
+                          refuelling ? "fuel" : marker->name(), goal.x, goal.z, route.size() - 1);
     }
     // Slow into a corner so the long van makes the turn inside the crossing.
     engine::Vector3 toCorner = route.front() - from;
     toCorner.y = 0;
     driving_.cruise = route.size() > 1 && toCorner.magnitude() < 22 ? 5.0f : 10.0f;
-    driving_.drive(in, car->transform(), car->getComponent<engine::Rigidbody>(), route, 1.5f, context.seconds());
+    // Through a station at a steady pace: the lane ends on the street, no stop there.
+    driving_.drive(in, car->transform(), car->getComponent<engine::Rigidbody>(), route, refuelling ? 0.0f : 1.5f,
+                   context.seconds());
+}
+
+std::vector<engine::Vector3> OpenWorldPilot::refuelRoute(const engine::Vector3& from, const engine::Vector3& marker,
+                                                         PilotContext& context) {
+    const game::fuelHandling* fuel = game::fuelHandling::instance.get();
+    if (!fuel) {
+        fuelStop_.reset();
+        return {};
+    }
+    if (!fuelStop_) {
+        if (fuel->currentfuel >= LowFuel || fuel->pause || flat(marker - from).magnitude() < NearMarker ||
+            context.seconds() < nextFuelLook_) {
+            return {};
+        }
+        fuelStop_ = nearestFuelStop(roads_, from);
+        if (!fuelStop_) {
+            // Every lane blocked (people crossing it, say): look again in a moment.
+            nextFuelLook_ = context.seconds() + 2;
+            return {};
+        }
+        if (context.tracing()) {
+            engine::Log::info("autoplay: fuel at {:.0f}%: through {} from ({:.1f}, {:.1f}) to ({:.1f}, {:.1f})",
+                              fuel->currentfuel * 100, fuelStop_->pickup ? fuelStop_->pickup->path() : "?",
+                              fuelStop_->entry.x, fuelStop_->entry.z, fuelStop_->exit.x, fuelStop_->exit.z);
+        }
+    }
+    FuelStop& stop = *fuelStop_;
+    if (!stop.inLane && flat(from - stop.entry).magnitude() < 6) {
+        stop.inLane = true;
+    }
+    if (stop.inLane) {
+        if (flat(from - stop.exit).magnitude() < 6) {
+            fuelStop_.reset();
+            return {};
+        }
+        return {stop.exit};
+    }
+    std::vector<engine::Vector3> route = roads_.route(from, stop.entry);
+    // Into the lane straight, a few metres before the far street's turn.
+    const engine::Vector3 along = flat(stop.exit - stop.entry);
+    route.push_back(stop.entry + along * (6 / along.magnitude()));
+    route.push_back(stop.exit);
+    return route;
 }
 
 } // namespace app::bot

@@ -1,20 +1,56 @@
 #pragma once
 // The bot on the open world's deliveries (scene 30). It drives the car the level hands it (the patrol
 // car, then the van at the depot) along the town's street grid to the marker that is up, and waits in
-// the marker for the switch. The on-foot bike level is not played.
+// the marker for the switch. On a low tank it first drives through the nearest fuel station: along the
+// street to the end of a clear lane past a fuel pickup (tag "fuel"), through the pickup to the street on
+// the far side, and on from there. The on-foot bike level is not played.
 
 #include "app/bot/CarDriving.h"
 #include "app/bot/GridRoads.h"
 #include "app/bot/Pilot.h"
 
+#include "engine/core/Ref.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
 namespace app::bot {
+
+// The street lines either side of v (the block v lies in); none when v is beyond the outer lines.
+std::optional<std::pair<float, float>> streetsAround(const GridRoads& roads, float v);
+
+// A drive through a fuel station: in from `entry` (on a street), over the pickup, out at `exit`.
+struct FuelStop {
+    engine::Ref<engine::GameObject> pickup;
+    engine::Vector3 entry;
+    engine::Vector3 exit;
+    // Past the entry, in the lane.
+    bool inLane = false;
+};
+
+// The fuel stop the car at `from` reaches soonest: of every active pickup tagged "fuel", the lanes
+// through it from one street across the block to the next, in x or z, that nothing solid blocks.
+std::optional<FuelStop> nearestFuelStop(const GridRoads& roads, const engine::Vector3& from);
 
 class OpenWorldPilot final : public Pilot {
 public:
+    // Below this much fuel the car calls at a station, unless the marker is nearer than NearMarker.
+    static constexpr float LowFuel = 0.3f;
+    static constexpr float NearMarker = 40;
+
     std::string name() const override { return "open world"; }
     bool claims(const PilotContext& context) const override;
     void drive(PilotContext& context) override;
-    void sceneChanged() override { lastTrace_ = -1e9; }
+    void sceneChanged() override {
+        lastTrace_ = -1e9;
+        fuelStop_.reset();
+        nextFuelLook_ = -1e9;
+    }
 
 private:
     // The van is long and turns wide: into the corners early and not fast.
@@ -25,7 +61,13 @@ private:
         return d;
     }();
     GridRoads roads_;
+    std::optional<FuelStop> fuelStop_;
+    double nextFuelLook_ = -1e9;
     double lastTrace_ = -1e9;
+
+    // The route for this frame while calling at a station; empty when done (or none is needed).
+    std::vector<engine::Vector3> refuelRoute(const engine::Vector3& from, const engine::Vector3& marker,
+                                             PilotContext& context);
 };
 
 } // namespace app::bot

@@ -7,6 +7,7 @@
 #include "app/bot/FrontEndPilot.h"
 #include "app/bot/PoliceDogPilot.h"
 #include "app/bot/OpenWorldPilot.h"
+#include "app/bot/OpenWorldBikePilot.h"
 #include "app/bot/TaxiPilot.h"
 #include "app/bot/ScrapyardPilot.h"
 #include "app/bot/BikeChasePilot.h"
@@ -29,6 +30,7 @@ std::vector<std::unique_ptr<Pilot>> registeredPilots() {
     pilots.push_back(std::make_unique<TankRunPilot>());
     pilots.push_back(std::make_unique<BinRoutePilot>());
     pilots.push_back(std::make_unique<OpenWorldPilot>());
+    pilots.push_back(std::make_unique<OpenWorldBikePilot>());
     pilots.push_back(std::make_unique<TaxiPilot>());
     return pilots;
 }

@@ -115,11 +115,24 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
         part.firstVertex = part.indexCount ? lo : 0;
         part.vertexCount = part.indexCount ? hi - lo + 1 : 0;
     }
-    for (const SkinWeights& w : skin_) {
-        for (int k = 0; k < 4; ++k) {
-            if (w.weights[static_cast<std::size_t>(k)] > 0) {
-                jointsUsed_ = std::max(jointsUsed_, w.joints[static_cast<std::size_t>(k)] + 1);
+    for (std::size_t i = 0; i < skin_.size(); ++i) {
+        const SkinWeights& w = skin_[i];
+        for (std::size_t k = 0; k < 4; ++k) {
+            // The first joint also takes a vertex whose weights round away to nothing.
+            if (w.weights[k] <= 0 && k != 0) {
+                continue;
             }
+            const std::size_t j = w.joints[k];
+            if (w.weights[k] > 0) {
+                jointsUsed_ = std::max(jointsUsed_, static_cast<int>(j) + 1);
+            }
+            if (jointBounds_.size() <= j) {
+                jointBounds_.resize(j + 1);
+            }
+            JointBox& box = jointBounds_[j];
+            const Vector3& p = vertices_[i].position;
+            box.min = Vector3(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
+            box.max = Vector3(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
         }
     }
 }

@@ -77,6 +77,14 @@ public:
     bool skinned() const { return !skin_.empty(); }
     // Highest joint index any vertex uses, + 1 (0 when not skinned).
     int jointsUsed() const { return jointsUsed_; }
+    // Per joint index: the bind-space box of the vertices that joint moves (min above max where it
+    // moves none). A skinned vertex is a weighted mean of its joints' placements, so the joints' boxes
+    // placed by their matrices hold the posed mesh. Empty when not skinned.
+    struct JointBox {
+        Vector3 min{1e30f, 1e30f, 1e30f};
+        Vector3 max{-1e30f, -1e30f, -1e30f};
+    };
+    const std::vector<JointBox>& jointBounds() const { return jointBounds_; }
     // Empty: the whole index list is one part.
     const std::vector<Submesh>& submeshes() const { return submeshes_; }
     // Local bounding box; both zero for an empty mesh.
@@ -110,6 +118,7 @@ private:
     std::vector<SkinWeights> skin_;
     std::vector<Submesh> submeshes_;
     int jointsUsed_ = 0;
+    std::vector<JointBox> jointBounds_;
     Vector3 min_;
     Vector3 max_;
 };

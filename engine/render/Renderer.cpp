@@ -35,6 +35,14 @@ void Renderer::render(int width, int height, const std::vector<MinimapView>& min
     r.endFrame();
 }
 
+void Renderer::setCulling(bool on) {
+    impl_->culling = on;
+}
+
+bool Renderer::culling() const {
+    return impl_->culling;
+}
+
 void Renderer::present(int width, int height) const {
     const Impl& r = *impl_;
     if (!r.frame.fbo) {

@@ -30,6 +30,10 @@ public:
         int drawCalls = 0;
         int triangles = 0;
         int meshRenderers = 0;
+        // Of those, the ones outside every view (some may still cast a shadow into one).
+        int culledRenderers = 0;
+        // Renderers drawn into the shadow map.
+        int shadowCasters = 0;
         int cameras = 0;
         int uiItems = 0;
     };
@@ -50,6 +54,10 @@ public:
     // The last frame's pixels, RGBA, rows top down, alpha 255.
     std::vector<std::uint8_t> readPixels(int& width, int& height) const;
     const Stats& stats() const { return stats_; }
+    // On (the default), renderers that no view can show are not drawn, and casters whose shadow
+    // cannot fall into a view are left out of the shadow map; off draws everything (for comparison).
+    void setCulling(bool on);
+    bool culling() const;
     GlyphAtlas& glyphs() { return glyphs_; }
 
 private:

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/math/GlmInterop.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -22,13 +23,6 @@
 namespace engine {
 
 namespace {
-
-struct Pending {
-    GLuint texture;
-    float distance;
-    const MeshRenderer* mesh;
-    const SpriteRenderer* sprite;
-};
 
 glm::mat4 worldMatrix(const Transform& t) {
     return toGlm(Matrix4x4::trs(t.position(), t.rotation(), t.lossyScale()));
@@ -187,39 +181,99 @@ void Renderer::Impl::dropUnusedRuntimeSprites() {
     }
 }
 
-void Renderer::Impl::batchScene(const Frame& f, Engine& engine) {
+namespace {
+
+// Pixels across below which a renderer is left off a minimap (a walker seen from above, a wheel under
+// its car): at a fixed scale they never grow, so nothing pops in.
+constexpr float MinimapSmallest = 2.0f;
+
+// Bit `v` of a view mask (views past the 64th share the last bit, which only makes them draw more).
+std::uint64_t viewBit(std::size_t v) {
+    return std::uint64_t{1} << std::min<std::size_t>(v, 63);
+}
+
+Aabb meshBox(const Mesh& mesh) {
+    return Aabb{toGlm(mesh.boundsMin()), toGlm(mesh.boundsMax())};
+}
+
+// The posed skin: each joint's bind-space box placed by its matrix (a vertex is a weighted mean of its
+// joints' placements, so it lies in their hull). Empty when a joint has no matrix to place it.
+Aabb skinBox(const Mesh& mesh, const Matrix4x4* joints, std::size_t count) {
+    Aabb box;
+    const std::vector<Mesh::JointBox>& bounds = mesh.jointBounds();
+    if (bounds.size() > count) {
+        return box;
+    }
+    for (std::size_t j = 0; j < bounds.size(); ++j) {
+        const Aabb local{toGlm(bounds[j].min), toGlm(bounds[j].max)};
+        if (!local.empty()) {
+            box.add(local.transformed(toGlm(joints[j])));
+        }
+    }
+    // Weights are rounded to bytes on the way to the GPU, so their sum may pass one by a little.
+    return box.grown(0.02f + 0.01f * glm::length(box.max - box.min));
+}
+
+} // namespace
+
+void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
     vertices.clear();
     skinVertices.clear();
     palette.clear();
     indices.clear();
-    opaqueRuns.clear();
     shadowRuns.clear();
-    blendedRuns.clear();
-    // One part of one renderer, placed (static) or skinned from its palette base.
-    struct Item {
-        GLuint texture;
-        bool shadows;
-        MeshPart part;
-        glm::mat4 world;
-        Color color;
-        int paletteBase;
-        float distance;
+    const std::size_t viewCount = f.views.size();
+    opaqueRuns.resize(viewCount);
+    blendedRuns.resize(viewCount);
+    for (std::size_t v = 0; v < viewCount; ++v) {
+        opaqueRuns[v].clear();
+        blendedRuns[v].clear();
+    }
+    std::vector<Frustum> frusta;
+    frusta.reserve(viewCount);
+    for (const View& v : f.views) {
+        frusta.emplace_back(v.viewProj);
+    }
+    const std::uint64_t allViews =
+        viewCount ? (viewCount >= 64 ? ~std::uint64_t{0} : viewBit(viewCount) - 1) : 0;
+
+    // Every renderer that could draw, with its world box and the views it falls in.
+    struct Candidate {
+        const GameObject* go;
+        const MeshRenderer* mesh;
+        const SkinnedMeshRenderer* skinned;
         const SpriteRenderer* sprite;
+        glm::mat4 world;
+        std::size_t firstJoint, jointCount;
+        Aabb box;
+        std::uint64_t views;
+        bool castShadows;
+        bool inShadowMap;
     };
-    std::vector<Item> opaque;
-    std::vector<Item> blended;
+    std::vector<Candidate> candidates;
     std::vector<Matrix4x4> joints;
-    const auto add = [&](const GameObject& go, const MeshPart& part, const Color& tint, bool shadows,
-                         const glm::mat4& world, int paletteBase) {
-        const GLuint tex = textureFor(part.material->mainTexture());
-        const Color color = part.material->color() * tint;
-        Item item{tex, shadows, part, world, color, paletteBase, 0, nullptr};
-        if (part.material->transparent() || tint.a < 0.999f) {
-            item.distance = Vector3::distance(go.transform().position(), f.eye);
-            blended.push_back(item);
-        } else {
-            opaque.push_back(item);
+    std::vector<Matrix4x4> own;
+    const auto viewsOf = [&](const Aabb& box) {
+        if (box.empty()) {
+            return allViews;
         }
+        std::uint64_t mask = 0;
+        for (std::size_t v = 0; v < viewCount; ++v) {
+            const View& view = f.views[v];
+            if (culling && !frusta[v].intersects(box)) {
+                continue;
+            }
+            // Part of the minimaps' look, so culling or not.
+            if (view.metresPerPixel > 0) {
+                const Aabb seen = box.transformed(view.view);
+                const float across = std::max(seen.max.x - seen.min.x, seen.max.y - seen.min.y);
+                if (across < MinimapSmallest * view.metresPerPixel) {
+                    continue;
+                }
+            }
+            mask |= viewBit(v);
+        }
+        return mask;
     };
     for (GameObject* go : engine.liveObjects()) {
         if (!go->activeInHierarchy()) {
@@ -233,62 +287,169 @@ void Renderer::Impl::batchScene(const Frame& f, Engine& engine) {
                 }
                 ++stats->meshRenderers;
                 const glm::mat4 world = worldMatrix(mr->transform());
-                forEachPart(
-                    *mr->mesh(), mr->hasMaterial() ? &mr->drawMaterial() : nullptr,
-                    [&](const MeshPart& part) { add(*go, part, mr->color(), mr->castShadows(), world, -1); });
+                const Aabb box = meshBox(*mr->mesh()).transformed(world);
+                candidates.push_back(
+                    {go, mr, nullptr, nullptr, world, 0, 0, box, viewsOf(box), mr->castShadows(), false});
             } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(&c)) {
                 if (!sk->isActiveAndEnabled() || !sk->usable() || sk->mesh()->indices().empty()) {
                     continue;
                 }
                 ++stats->meshRenderers;
-                sk->jointMatrices(joints);
-                const int base = static_cast<int>(palette.size() / 12);
-                if (base + static_cast<int>(joints.size()) > 0xffff) {
-                    continue; // the palette's indices are 16 bits
-                }
-                for (const Matrix4x4& m : joints) {
-                    for (int row = 0; row < 3; ++row) {
-                        for (int col = 0; col < 4; ++col) {
-                            palette.push_back(m(row, col));
-                        }
-                    }
-                }
-                forEachPart(*sk->mesh(), sk->sharedMaterial().get(), [&](const MeshPart& part) {
-                    add(*go, part, sk->color(), sk->castShadows(), glm::mat4(1), base);
-                });
+                sk->jointMatrices(own);
+                const std::size_t first = joints.size();
+                joints.insert(joints.end(), own.begin(), own.end());
+                const Aabb box = skinBox(*sk->mesh(), own.data(), own.size());
+                candidates.push_back({go, nullptr, sk, nullptr, glm::mat4(1), first, own.size(), box,
+                                      box.empty() ? allViews : viewsOf(box), sk->castShadows(), false});
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(&c)) {
                 if (!sr->isActiveAndEnabled()) {
                     continue;
                 }
-                GLuint tex = whiteTexture;
-                if (sr->sprite()) {
-                    tex = spriteTexture(sr->sprite()->name());
-                    tex = tex ? tex : whiteTexture;
-                }
-                Item item{tex,
-                          false,
-                          {},
-                          glm::mat4(1),
-                          sr->color(),
-                          -1,
-                          Vector3::distance(go->transform().position(), f.eye),
-                          sr};
-                blended.push_back(item);
+                const glm::mat4 world = worldMatrix(sr->transform());
+                const float w =
+                    sr->sprite() ? static_cast<float>(sr->sprite()->width()) / sr->pixelsPerUnit() : 1.0f;
+                const float h =
+                    sr->sprite() ? static_cast<float>(sr->sprite()->height()) / sr->pixelsPerUnit() : 1.0f;
+                const Aabb box =
+                    Aabb{glm::vec3(-0.5f * w, -0.5f * h, 0), glm::vec3(0.5f * w, 0.5f * h, 0)}.transformed(
+                        world);
+                candidates.push_back(
+                    {go, nullptr, nullptr, sr, world, 0, 0, box, viewsOf(box), false, false});
             }
         }
     }
-    // Shadow casters first so they form one range for the shadow pass.
+
+    // Casters whose shadow can fall on something a view shows. Shadows only fall along the light, and
+    // only down to the lowest surface in view; a caster counts when that sweep of its box (grown by
+    // the reach of the filtered lookup) meets a view.
+    if (f.shadowsWanted) {
+        const Frustum lightVolume(f.lightViewProj);
+        float lowest = 1e30f;
+        for (const Candidate& c : candidates) {
+            if (c.views && !c.sprite) {
+                lowest = std::min(lowest, c.box.min.y);
+            }
+        }
+        const glm::vec3 dir = f.look.lightDir;
+        const float reach = 4.0f * (2.0f * ShadowRange / static_cast<float>(ShadowMapSize));
+        for (Candidate& c : candidates) {
+            if (!c.castShadows) {
+                continue;
+            }
+            if (!culling || c.box.empty()) {
+                c.inShadowMap = true;
+                continue;
+            }
+            if (!lightVolume.intersects(c.box)) {
+                continue;
+            }
+            if (c.views || dir.y > -0.05f) {
+                c.inShadowMap = c.views != 0 || lowest < 1e29f;
+                continue;
+            }
+            const Aabb grown = c.box.grown(reach);
+            const float length = std::clamp((grown.max.y - lowest) / -dir.y, 0.0f, 400.0f);
+            for (std::size_t v = 0; v < viewCount && !c.inShadowMap; ++v) {
+                c.inShadowMap = frusta[v].intersectsSwept(grown, dir * length);
+            }
+        }
+    }
+
+    // One part of one renderer, placed (static) or skinned from its palette base.
+    struct Item {
+        GLuint texture;
+        int group; // 0: only in the shadow map, 1: a caster in view, 2: in view, casting none
+        bool inShadowMap;
+        std::uint64_t views;
+        MeshPart part;
+        glm::mat4 world;
+        Color color;
+        int paletteBase;
+        float distance;
+        const SpriteRenderer* sprite;
+    };
+    std::vector<Item> opaque;
+    std::vector<Item> blended;
+    const auto add = [&](const Candidate& cand, const MeshPart& part, const Color& tint, int paletteBase) {
+        const GLuint tex = textureFor(part.material->mainTexture());
+        const Color color = part.material->color() * tint;
+        const int group = !cand.views ? 0 : cand.castShadows ? 1 : 2;
+        Item item{tex, group, cand.inShadowMap, cand.views, part, cand.world, color, paletteBase, 0, nullptr};
+        if (part.material->transparent() || tint.a < 0.999f) {
+            if (cand.views) {
+                item.distance = Vector3::distance(cand.go->transform().position(), f.eye);
+                blended.push_back(item);
+            }
+        } else {
+            item.distance = glm::distance(0.5f * (cand.box.min + cand.box.max), toGlm(f.eye));
+            opaque.push_back(item);
+        }
+    };
+    for (const Candidate& c : candidates) {
+        if (!c.sprite) {
+            stats->culledRenderers += c.views ? 0 : 1;
+            stats->shadowCasters += c.inShadowMap ? 1 : 0;
+        }
+        if (!c.views && !c.inShadowMap) {
+            continue;
+        }
+        if (c.mesh) {
+            forEachPart(*c.mesh->mesh(), c.mesh->hasMaterial() ? &c.mesh->drawMaterial() : nullptr,
+                        [&](const MeshPart& part) { add(c, part, c.mesh->color(), -1); });
+        } else if (c.skinned) {
+            const int base = static_cast<int>(palette.size() / 12);
+            if (base + static_cast<int>(c.jointCount) > 0xffff) {
+                continue; // the palette's indices are 16 bits
+            }
+            for (std::size_t j = c.firstJoint; j < c.firstJoint + c.jointCount; ++j) {
+                const Matrix4x4& m = joints[j];
+                for (int row = 0; row < 3; ++row) {
+                    for (int col = 0; col < 4; ++col) {
+                        palette.push_back(m(row, col));
+                    }
+                }
+            }
+            forEachPart(*c.skinned->mesh(), c.skinned->sharedMaterial().get(),
+                        [&](const MeshPart& part) { add(c, part, c.skinned->color(), base); });
+        } else if (c.sprite && c.views) {
+            const SpriteRenderer& sr = *c.sprite;
+            GLuint tex = whiteTexture;
+            if (sr.sprite()) {
+                tex = spriteTexture(sr.sprite()->name());
+                tex = tex ? tex : whiteTexture;
+            }
+            Item item{tex,        2,  false,
+                      c.views,    {}, c.world,
+                      sr.color(), -1, Vector3::distance(c.go->transform().position(), f.eye),
+                      &sr};
+            blended.push_back(item);
+        }
+    }
+    // Shadow-only casters first, then casters in view, so the shadow map's draws form few ranges; near
+    // to far within a texture, so the depth test spares the fragments of what lies behind.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-        return a.shadows != b.shadows ? a.shadows : a.texture < b.texture;
+        if (a.group != b.group) {
+            return a.group < b.group;
+        }
+        return a.texture != b.texture ? a.texture < b.texture : a.distance < b.distance;
     });
+    const auto addToViews = [&](std::vector<std::vector<Run>>& runs, const Item& item, std::size_t first) {
+        const std::size_t count = indices.size() - first;
+        for (std::size_t v = 0; v < viewCount; ++v) {
+            if (item.views & viewBit(v)) {
+                addRun(runs[v], item.texture, first, count);
+            }
+        }
+    };
     for (const Item& o : opaque) {
         const std::size_t first = indices.size();
         appendMesh(o.part, o.world, o.color, o.paletteBase);
-        addRun(opaqueRuns, o.texture, first, indices.size() - first);
-        if (o.shadows) {
+        addToViews(opaqueRuns, o, first);
+        if (o.inShadowMap) {
             addRun(shadowRuns, 0, first, indices.size() - first);
         }
     }
+    f.shadowsOn = f.shadowsWanted && !shadowRuns.empty();
     std::stable_sort(blended.begin(), blended.end(),
                      [](const Item& a, const Item& b) { return a.distance > b.distance; });
     for (const Item& p : blended) {
@@ -299,7 +460,7 @@ void Renderer::Impl::batchScene(const Frame& f, Engine& engine) {
             const SpriteRenderer& s = *p.sprite;
             const float w = s.sprite() ? static_cast<float>(s.sprite()->width()) / s.pixelsPerUnit() : 1.0f;
             const float h = s.sprite() ? static_cast<float>(s.sprite()->height()) / s.pixelsPerUnit() : 1.0f;
-            const glm::mat4 world = worldMatrix(s.transform());
+            const glm::mat4& world = p.world;
             const Color c = s.color();
             const auto base = static_cast<std::uint32_t>(vertices.size());
             const float u0 = s.flipX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
@@ -314,7 +475,7 @@ void Renderer::Impl::batchScene(const Frame& f, Engine& engine) {
             }
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
-        addRun(blendedRuns, p.texture, first, indices.size() - first);
+        addToViews(blendedRuns, p, first);
     }
 }
 

@@ -71,7 +71,21 @@ struct Renderer::Impl {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
     };
-    // What every pass of one frame reads: its size, the scene's look, the cameras and the shadow map.
+    // One view of the scene this frame: a minimap into its own target, or a camera into its viewport
+    // of the frame.
+    struct View {
+        glm::mat4 view{1};
+        glm::mat4 viewProj{1};
+        Vector3 position;
+        const Camera* camera = nullptr;
+        int minimap = -1;
+        // Metres a pixel spans across a minimap (0 for cameras): what is narrower than a couple of
+        // them on the map is left out.
+        float metresPerPixel = 0;
+        // Pixels of its target.
+        int x = 0, y = 0, w = 1, h = 1;
+    };
+    // What every pass of one frame reads: its size, the scene's look, the views and the shadow map.
     struct Frame {
         Frame(int w, int h, const std::vector<MinimapView>& views) : width(w), height(h), minimaps(views) {}
         int width = 0;
@@ -79,9 +93,13 @@ struct Renderer::Impl {
         const std::vector<MinimapView>& minimaps;
         SceneLook look;
         std::vector<Camera*> cameras;
+        // The minimaps' views, then the cameras' in drawing order (cameras without pixels have none).
+        std::vector<View> views;
         // The camera the player looks through: the main one, else the first.
         const Camera* focusCamera = nullptr;
         Vector3 eye;
+        // A light that casts shadows and a map to hold them; shadowsOn once something casts into a view.
+        bool shadowsWanted = false;
         bool shadowsOn = false;
         glm::mat4 lightViewProj{1};
     };
@@ -111,9 +129,12 @@ struct Renderer::Impl {
     std::vector<SkinVertex> skinVertices; // one per vertex
     std::vector<float> palette;           // 12 floats per joint
     std::vector<std::uint32_t> indices;
-    std::vector<Run> opaqueRuns;
+    // Per view (as Frame::views): what it draws of this frame's geometry.
+    std::vector<std::vector<Run>> opaqueRuns;
+    std::vector<std::vector<Run>> blendedRuns;
     std::vector<Run> shadowRuns;
-    std::vector<Run> blendedRuns;
+    // Off: every renderer goes to every view and every caster to the shadow map.
+    bool culling = true;
     std::vector<SceneVertex> particleVertices;
     std::vector<std::uint32_t> particleIndices;
     std::vector<UiVertex> uiVertices;
@@ -155,8 +176,9 @@ struct Renderer::Impl {
     GLuint svgTexture(const Sprite& sprite, float scale);
     GLuint runtimeSpriteTexture(const std::shared_ptr<const Texture>& t);
     void dropUnusedRuntimeSprites();
-    // Opaque surfaces batched by texture (shadow casters first), blended ones sorted far to near.
-    void batchScene(const Frame& f, Engine& engine);
+    // What each view and the shadow map can show; opaque surfaces batched by texture (shadow casters
+    // first, near to far within a texture), blended ones sorted far to near. Sets f.shadowsOn.
+    void batchScene(Frame& f, Engine& engine);
     // One part of a mesh (its vertex range and index range) with `mat`; a skinned part keeps model
     // space positions and names its joints from `paletteBase` on (-1: static, moved to `world`).
     struct MeshPart {
@@ -182,9 +204,8 @@ struct Renderer::Impl {
     // Pieces of the passes.
     void setSceneUniforms(const Frame& f, const glm::mat4& viewProj, const Vector3& camPos, bool fog);
     void drawSky(const Frame& f, const glm::mat4& viewProj);
-    // Opaque, then blended scene geometry, then particles facing the camera.
-    void drawScene(const Frame& f, const glm::mat4& view, const glm::mat4& viewProj, const Vector3& camPos,
-                   bool fog, bool particles, bool sky);
+    // Opaque, then blended scene geometry of view `v`, then particles facing the camera.
+    void drawScene(const Frame& f, std::size_t v, bool fog, bool particles, bool sky);
     void drawParticles(const glm::mat4& view);
     void uiQuad(GLuint tex, const std::array<glm::vec2, 4>& p, const std::array<glm::vec2, 4>& uv,
                 const Color& c);

@@ -41,13 +41,42 @@ Renderer::Impl::Frame Renderer::Impl::beginFrame(int width, int height,
     f.focusCamera = mainCamera ? mainCamera : (f.cameras.empty() ? nullptr : f.cameras.front());
     f.eye = f.focusCamera ? f.focusCamera->transform().position() : Vector3::zero();
 
-    return f;
-}
+    // The views: minimaps into their own targets, then the cameras into the frame.
+    for (std::size_t i = 0; i < f.minimaps.size(); ++i) {
+        const MinimapView& m = f.minimaps[i];
+        View v;
+        v.minimap = static_cast<int>(i);
+        v.w = std::clamp(static_cast<int>(std::lround(m.screenRect.width)), 1, 4096);
+        v.h = std::clamp(static_cast<int>(std::lround(m.screenRect.height)), 1, 4096);
+        const float size = std::max(m.orthographicSize, 0.01f);
+        const float aspect = static_cast<float>(v.w) / static_cast<float>(v.h);
+        v.view = toGlm(Matrix4x4::trs(m.position, m.rotation, Vector3::one()).inverse());
+        v.viewProj =
+            glm::orthoLH_NO(-size * aspect, size * aspect, -size, size, 0.1f, std::max(m.farClip, 1.0f)) *
+            v.view;
+        v.position = m.position;
+        v.metresPerPixel = 2 * size / static_cast<float>(v.h);
+        f.views.push_back(v);
+    }
+    for (const Camera* cam : f.cameras) {
+        const ViewportRect vr = cam->rect();
+        View v;
+        v.camera = cam;
+        v.x = static_cast<int>(std::lround(vr.x * static_cast<float>(f.width)));
+        v.y = static_cast<int>(std::lround(vr.y * static_cast<float>(f.height)));
+        v.w = static_cast<int>(std::lround(vr.width * static_cast<float>(f.width)));
+        v.h = static_cast<int>(std::lround(vr.height * static_cast<float>(f.height)));
+        if (v.w < 1 || v.h < 1) {
+            continue;
+        }
+        v.view = toGlm(cam->worldToCameraMatrix());
+        v.viewProj = toGlm(cam->projectionMatrix(static_cast<float>(v.w) / static_cast<float>(v.h))) * v.view;
+        v.position = cam->transform().position();
+        f.views.push_back(v);
+    }
 
-// The shadow map, centred ahead of the camera that the player looks through.
-void Renderer::Impl::shadowPass(Frame& f) {
-    f.shadowsOn = f.look.light && f.look.light->shadows() && shadowFbo && !shadowRuns.empty();
-    if (f.shadowsOn) {
+    f.shadowsWanted = f.look.light && f.look.light->shadows() && shadowFbo;
+    if (f.shadowsWanted) {
         // Half the shadowed square lies ahead of the camera; looking straight down it is centred below it.
         const Vector3 fwd = f.focusCamera ? f.focusCamera->transform().forward() : Vector3::forward();
         const glm::vec3 ahead(fwd.x, 0, fwd.z);
@@ -59,6 +88,13 @@ void Renderer::Impl::shadowPass(Frame& f) {
         const glm::mat4 proj =
             glm::orthoLH_NO(-ShadowRange, ShadowRange, -ShadowRange, ShadowRange, 1.0f, 400.0f);
         f.lightViewProj = proj * view;
+    }
+    return f;
+}
+
+// The shadow map, centred ahead of the camera that the player looks through.
+void Renderer::Impl::shadowPass(Frame& f) {
+    if (f.shadowsOn) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, ShadowMapSize, ShadowMapSize);
         glDisable(GL_SCISSOR_TEST);
@@ -131,8 +167,9 @@ void Renderer::Impl::drawSky(const Frame& f, const glm::mat4& viewProj) {
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::Impl::drawScene(const Frame& f, const glm::mat4& view, const glm::mat4& viewProj,
-                               const Vector3& camPos, bool fog, bool particles, bool sky) {
+void Renderer::Impl::drawScene(const Frame& f, std::size_t v, bool fog, bool particles, bool sky) {
+    const glm::mat4& viewProj = f.views[v].viewProj;
+    const Vector3& camPos = f.views[v].position;
     setSceneUniforms(f, viewProj, camPos, fog);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -140,7 +177,7 @@ void Renderer::Impl::drawScene(const Frame& f, const glm::mat4& view, const glm:
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(sceneVao);
-    for (const Run& run : opaqueRuns) {
+    for (const Run& run : opaqueRuns[v]) {
         glBindTexture(GL_TEXTURE_2D, run.texture);
         drawElements(run.firstIndex, run.count);
     }
@@ -152,12 +189,12 @@ void Renderer::Impl::drawScene(const Frame& f, const glm::mat4& view, const glm:
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Run& run : blendedRuns) {
+    for (const Run& run : blendedRuns[v]) {
         glBindTexture(GL_TEXTURE_2D, run.texture);
         drawElements(run.firstIndex, run.count);
     }
     if (particles) {
-        drawParticles(view);
+        drawParticles(f.views[v].view);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -168,22 +205,20 @@ void Renderer::Impl::minimapPass(const Frame& f) {
     if (minimapTargets.size() < f.minimaps.size()) {
         minimapTargets.resize(f.minimaps.size());
     }
-    for (std::size_t i = 0; i < f.minimaps.size(); ++i) {
-        const MinimapView& m = f.minimaps[i];
-        const int w = std::clamp(static_cast<int>(std::lround(m.screenRect.width)), 1, 4096);
-        const int h = std::clamp(static_cast<int>(std::lround(m.screenRect.height)), 1, 4096);
-        ensureTarget(minimapTargets[i], w, h, true);
-        glBindFramebuffer(GL_FRAMEBUFFER, minimapTargets[i].fbo);
-        glViewport(0, 0, w, h);
+    for (std::size_t v = 0; v < f.views.size(); ++v) {
+        const View& view = f.views[v];
+        if (view.minimap < 0) {
+            continue;
+        }
+        const MinimapView& m = f.minimaps[static_cast<std::size_t>(view.minimap)];
+        Target& target = minimapTargets[static_cast<std::size_t>(view.minimap)];
+        ensureTarget(target, view.w, view.h, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glViewport(0, 0, view.w, view.h);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(m.backgroundColor.r, m.backgroundColor.g, m.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const float size = std::max(m.orthographicSize, 0.01f);
-        const float aspect = static_cast<float>(w) / static_cast<float>(h);
-        const glm::mat4 view = toGlm(Matrix4x4::trs(m.position, m.rotation, Vector3::one()).inverse());
-        const glm::mat4 proj =
-            glm::orthoLH_NO(-size * aspect, size * aspect, -size, size, 0.1f, std::max(m.farClip, 1.0f));
-        drawScene(f, view, proj * view, m.position, false, false, false);
+        drawScene(f, v, false, false, false);
     }
 }
 
@@ -195,21 +230,15 @@ void Renderer::Impl::cameraPass(const Frame& f) {
     glClearColor(0.05f, 0.05f, 0.06f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    for (const Camera* cam : f.cameras) {
-        const ViewportRect vr = cam->rect();
-        const int x = static_cast<int>(std::lround(vr.x * static_cast<float>(f.width)));
-        const int y = static_cast<int>(std::lround(vr.y * static_cast<float>(f.height)));
-        const int w = static_cast<int>(std::lround(vr.width * static_cast<float>(f.width)));
-        const int h = static_cast<int>(std::lround(vr.height * static_cast<float>(f.height)));
-        if (w < 1 || h < 1) {
+    for (std::size_t v = 0; v < f.views.size(); ++v) {
+        const View& view = f.views[v];
+        const Camera* cam = view.camera;
+        if (!cam) {
             continue;
         }
         ++stats->cameras;
-        glViewport(x, y, w, h);
-        glScissor(x, y, w, h);
-        const glm::mat4 view = toGlm(cam->worldToCameraMatrix());
-        const glm::mat4 viewProj =
-            toGlm(cam->projectionMatrix(static_cast<float>(w) / static_cast<float>(h))) * view;
+        glViewport(view.x, view.y, view.w, view.h);
+        glScissor(view.x, view.y, view.w, view.h);
         switch (cam->clearFlags()) {
         case CameraClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -226,8 +255,7 @@ void Renderer::Impl::cameraPass(const Frame& f) {
         case CameraClearFlags::Nothing:
             break;
         }
-        drawScene(f, view, viewProj, cam->transform().position(), true, true,
-                  cam->clearFlags() == CameraClearFlags::Skybox);
+        drawScene(f, v, true, true, cam->clearFlags() == CameraClearFlags::Skybox);
     }
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, f.width, f.height);

@@ -66,6 +66,14 @@ bool VehicleChassis::prepare(Rigidbody& rb, const std::vector<VehicleWheel>& whe
     if (body != body_ || rb.mass() != builtMass_ || !sameWheels(wheels, wheels_) ||
         rollInfluence != rollInfluence_) {
         release();
+        // The wheels are placed from the body's pose relative to the object's: a transform moved since
+        // the last step (a car placed by a level script) must reach the body first, or the wheels end
+        // up as far from the car as it was moved.
+        vehicles.physics().syncTransforms();
+        body = vehicles.physics().bulletBody(rb);
+        if (!body || body->isStaticOrKinematicObject()) {
+            return false;
+        }
         build(rb, *body, wheels, rollInfluence, vehicles.bulletWorld());
     }
     generation_ = vehicles.physics().bodyGeneration();

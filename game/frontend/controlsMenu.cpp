@@ -22,7 +22,7 @@ namespace {
 
 // The names the game reads, in the order a player looks for them; names the settings add follow.
 constexpr std::string_view preferredOrder[] = {"Vertical", "Horizontal", "LookX",  "Jump",     "Fire1",
-                                               "Fire2",    "fly",        "pickUp", "left",     "right",
+                                               "Fire2",    "fly",        "pickUp", "ride",     "left",     "right",
                                                "Pause",    "MenuVertical", "MenuHorizontal", "Submit", "Cancel"};
 
 const std::map<std::string, std::string, std::less<>>& labels() {
@@ -32,7 +32,8 @@ const std::map<std::string, std::string, std::less<>>& labels() {
         {"LookX-", "Look left"},         {"LookX+", "Look right"},
         {"Jump", "Jump"},                {"Fire1", "Action / fire"},
         {"Fire2", "Second action"},      {"fly", "Fly / use"},
-        {"pickUp", "Pick up"},           {"left", "Turn left"},
+        {"pickUp", "Pick up"},           {"ride", "Ride / buy a bike"},
+        {"left", "Turn left"},
         {"right", "Turn right"},         {"Pause", "Pause"},
         {"MenuVertical+", "Menu up"},    {"MenuVertical-", "Menu down"},
         {"MenuHorizontal-", "Menu left"}, {"MenuHorizontal+", "Menu right"},

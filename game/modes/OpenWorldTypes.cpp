@@ -2,6 +2,7 @@
 
 #include "game/frontend/gameModes.h"
 #include "game/modes/GenericIks.h"
+#include "game/modes/VEPlayerTriggerHandler.h"
 #include "game/modes/airMode.h"
 #include "game/modes/cameraRigBlend.h"
 #include "game/modes/controller_kit_bike.h"
@@ -31,6 +32,7 @@ void registerOpenWorldTypes(engine::TypeRegistry& types) {
     types.add<taxi_game_flow>("taxi_game_flow");
     types.add<levelTransFlyTaxi>("levelTransFlyTaxi");
     types.add<cameraRigBlend>("cameraRigBlend");
+    types.add<VEPlayerTriggerHandler>("VEPlayerTriggerHandler");
     gameModeInfo open{OpenWorld, "Open World", OpenWorldScene, gameModes::defaultNamespace(OpenWorld), 1, OpenWorldLevels};
     gameModeInfo taxi{Taxi, "Taxi", TaxiScene, gameModes::defaultNamespace(Taxi), 1, TaxiLevels};
     gameModes::add(open);

@@ -3,6 +3,7 @@
 #include "game/core/gameController.h"
 #include "game/core/gameUIController.h"
 #include "game/core/playerPrefz.h"
+#include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/economy/cashHandler.h"
 #include "game/economy/fuelHandling.h"
@@ -11,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StaticState.h"
+#include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/vehicles/CarController.h"
 
@@ -75,7 +77,17 @@ void vehicleSwitchGame::start() {
         engine::Log::info("delivery level {}: {} starts at \"{}\"", level, v0->name(), at ? at->gameObject().name() : "its place");
     }
     levelThings();
+    fillTank();
     startSequence(levelCountdown());
+    if (!onFoot()) {
+        const engine::Transform* at = levelChild(TransformsLevelStart);
+        const engine::Transform* from = at ? at : (vehicle(0) ? &vehicle(0)->transform() : nullptr);
+        if (from) {
+            startSequence(intro(from->position(), from->rotation()));
+        }
+    } else if (introCamera) {
+        introCamera->gameObject().setActive(false);
+    }
     if (onFoot()) {
         stage_ = Stage::OnFoot;
         if (gameUIController::instance) {
@@ -84,6 +96,10 @@ void vehicleSwitchGame::start() {
         }
         setActive(checkCyl1, false);
         setActive(checkCyl2, false);
+        // Nobody drives: the car's tank does not drain while the player walks and rides.
+        if (fuelHandling::instance) {
+            fuelHandling::instance->pause = true;
+        }
         if (controller_kit_car::instance) {
             controller_kit_car::instance->disableCar(vehicle(0));
             controller_kit_car::instance->EnableDisable_camera(false);
@@ -95,6 +111,48 @@ void vehicleSwitchGame::start() {
         gameUIController::instance->controls_UI_active(1, true);
     }
     next_1();
+}
+
+void vehicleSwitchGame::fillTank() {
+    const auto index = static_cast<std::size_t>(level - 1);
+    if (!fuelHandling::instance || level < 1 || index >= startFuel.size()) {
+        return;
+    }
+    const float fuel = startFuel[index];
+    if (!(fuel > 0 && fuel <= 1)) {
+        engine::Log::error("vehicleSwitchGame on \"{}\": startFuel[{}] must be within (0, 1], got {}; the tank starts full",
+                           gameObject().path(), index, fuel);
+        return;
+    }
+    fuelHandling::instance->currentfuel = fuel;
+    if (fuelHandling::instance->fuelBar) {
+        fuelHandling::instance->fuelBar->setFillAmount(fuel);
+    }
+}
+
+engine::Sequence vehicleSwitchGame::intro(engine::Vector3 at, engine::Quaternion facing) {
+    if (fuelHandling::instance) {
+        fuelHandling::instance->pause = true;
+    }
+    const engine::Vector3 look = at + facing * introLookAt;
+    float turned = 0;
+    while (!statics_::GAMEPLAY_STARTED) {
+        if (engine::Transform* cam = introCamera.get()) {
+            cam->gameObject().setActive(true);
+            const engine::Vector3 eye = at + engine::Quaternion::euler(0, turned, 0) * (facing * introOffset);
+            cam->setPosition(eye);
+            cam->setRotation(engine::Quaternion::lookRotation(look - eye));
+        }
+        turned = std::min(turned + introTurnSpeed * engine::Time::unscaledDeltaTime(), introTurn);
+        co_await engine::nextFrame();
+    }
+    if (introCamera) {
+        introCamera->gameObject().setActive(false);
+    }
+    // The tank runs once the player drives, unless a switch holds it by then.
+    if (fuelHandling::instance && stage_ == Stage::ToFirst) {
+        fuelHandling::instance->pause = false;
+    }
 }
 
 void vehicleSwitchGame::levelThings() {

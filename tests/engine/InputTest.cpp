@@ -302,7 +302,7 @@ TEST_F(InputTest, UnknownNamesLogOnceAndReadNeutral) {
     EXPECT_EQ(log.count(engine::LogLevel::Error), 2) << log.text();
     EXPECT_EQ(log.count(engine::LogLevel::Error, "no axis is named \"Horizonal\""), 1) << log.text();
     EXPECT_EQ(log.count(engine::LogLevel::Error, "no button is named \"Jmup\""), 1) << log.text();
-    EXPECT_TRUE(log.contains("known: Cancel, Fire1, Fire2, Jump, Pause, Submit, fly, left, pickUp, right")) << log.text();
+    EXPECT_TRUE(log.contains("known: Cancel, Fire1, Fire2, Jump, Pause, Submit, fly, left, pickUp, ride, right")) << log.text();
 
     // A scene's on-screen control may declare a name before anything drives it.
     log.clear();

@@ -357,6 +357,39 @@ TEST_F(VehicleTest, KinematicSwitchFreezesTheCarAndItsWheels) {
     EXPECT_GT(car.speed(), 15);
 }
 
+TEST_F(VehicleTest, CarMovedByItsTransformRestsOnItsWheelsAndDrivesThere) {
+    // Teleports the way level scripts place a car: the transform only, in any state of the body.
+    struct Case {
+        const char* name;
+        double before;  // seconds run at the first place before the move
+        bool kinematic; // moved while kinematic, released right after
+    };
+    CarController& reference = makeCar("Reference", {-60, 0.7f, 0});
+    reference.setCanControl(false);
+    for (const Case c : {Case{"before its first step", 0, false}, Case{"while driving", 1.5, false},
+                         Case{"while kinematic", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        CarController& car = makeCar(c.name, {0, 0.7f, 0});
+        drive(0, c.before > 0 ? 1.0f : 0.0f);
+        runFor(c.before);
+        car.setKinematic(c.kinematic);
+        car.transform().setPosition({40, 0.7f, 80});
+        car.transform().setRotation(Quaternion::euler(0, 90, 0));
+        car.setKinematic(false);
+        drive(0, 0);
+        runFor(1.5);
+        EXPECT_TRUE(car.isGrounded());
+        EXPECT_NEAR(car.transform().position().y, reference.transform().position().y, 0.05f)
+            << "a car resting on its body instead of its wheels sits lower";
+        drive(0, 1);
+        runFor(2);
+        EXPECT_GT(car.speed(), 10);
+        EXPECT_GT(car.transform().position().x, 45) << "it drives the way it was turned";
+        drive(0, 0);
+        car.gameObject().setActive(false);
+    }
+}
+
 TEST_F(VehicleTest, WheelVisualsFollowTheWheels) {
     CarController& car = makeCar("Car", {0, 0.7f, 0});
     runFor(0.5);

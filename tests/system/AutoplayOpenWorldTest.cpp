@@ -1,6 +1,8 @@
 // The bot (`--autoplay`) on the open world's deliveries (mode 30), headless from the loading scene
 // through the menus with a fixed seed: it drives the patrol car to the depot, takes the van there and
-// delivers to the drop, and the level passes.
+// delivers to the drop, and the level passes. Level 2 starts on a nearly empty tank (half a minute of
+// driving), so it passes only if the bot calls at a fuel station on the way; level 3 starts on the
+// take-off strip.
 
 #include "tests/system/PlayerData.h"
 #include "tests/system/Program.h"
@@ -31,11 +33,11 @@ TEST_P(AutoplayOpenWorld, TheBotDeliversFromANewPlayersMenus) {
     EXPECT_TRUE(run.has("autoplay: level " + std::to_string(level) + " passed in ")) << run.output;
     EXPECT_TRUE(run.has("autoplay: 1 of 1 levels passed")) << run.output;
     EXPECT_FALSE(run.has("gave up")) << run.output;
+    EXPECT_FALSE(run.has("out of fuel")) << run.output;
     EXPECT_GE(PlayerData(data).getInt("mode30.OPENLEVELS"), level + 1);
 }
 
-// Levels 2 and 3 are left out: their car starts sunk into the road (see the open world's notes).
-INSTANTIATE_TEST_SUITE_P(Deliveries, AutoplayOpenWorld, ::testing::Values(1),
+INSTANTIATE_TEST_SUITE_P(Deliveries, AutoplayOpenWorld, ::testing::Values(1, 2, 3),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 } // namespace

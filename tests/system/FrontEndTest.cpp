@@ -132,7 +132,7 @@ TEST(FrontEnd, TheWholeRoadWithNoServerRunsOnTheBuiltInDocuments) {
 
 // The menu's buttons in pixels from the bottom-left of 1280 x 720.
 constexpr double PlayX = 52 + 180, PlayY = 720 - (250 + 42);
-constexpr double ModeX = 640 - 250, ModeY = 360 + 100;
+constexpr double ModeX = 640 - 406, ModeY = 360 + 113;
 constexpr double Level1X = 640 - 447 + 75, Level1Y = 720 - (370 - 168 + 75);
 constexpr double ExitYesX = 640 - 150, ExitYesY = 360 - 165 + 36 + 32;
 

@@ -67,9 +67,9 @@ TEST(Scene20, ACarThatNeverMovesRunsOutOfTime) {
 TEST(Scene20, TheScrapyardCardOfTheModePanelLeadsToItsOwnLevelOne) {
     const auto dir = freshDir("scene20-from-menu");
     const auto data = dir / "player";
-    // Menu -> Play -> the Scrapyard card (right of the police-dog card) -> level 1, all by mouse.
+    // Menu -> Play -> the Scrapyard card (top middle of the mode grid) -> level 1, all by mouse.
     constexpr double PlayX = 52 + 180, PlayY = 720 - (250 + 42);
-    constexpr double ScrapyardX = 640 + 250, ScrapyardY = 360 + 100;
+    constexpr double ScrapyardX = 640, ScrapyardY = 360 + 113;
     // A three-level grid stands centred: level 1 is the left of the three.
     constexpr double Level1X = 453, Level1Y = 720 - 370;
     // The level selection opens behind an interstitial that ends on its own after 2 s headless.

@@ -31,6 +31,7 @@ EDGE = 85                         # the town's asphalt reaches +-EDGE
 STRIP_Z = -25                     # the take-off strip continues the street z = -25 east
 STRIP_END = 175
 CAR_LAYER, BIKE_LAYER, TRAFFIC_LAYER, STREETPROP_LAYER = 9, 9, 13, 16
+DOOR_LAYER = 14                   # door and gate leaves the walking player swings open
 YELLOW, BLUE_MARK, GREEN_MARK = "#F2C230", "#3C8DDE", "#3DBB5B"
 TRAFFIC_MODELS = ["saloon_red", "saloon_green", "van", "taxi", "saloon_green", "saloon_red", "refuse_truck"]
 PEOPLE = ["citizen_a", "citizen_b", "citizen_c", "citizen_d", "citizen_e"]
@@ -162,6 +163,55 @@ def fuel_station(name, x, z, yaw):
         obj("Pumps", children=pumps), obj("Cans", children=cans)])
 
 
+# The minimap's sheet -------------------------------------------------------------------------------
+# The map is a flat sheet of the town drawn high above it: the minimap looks down from above the sheet
+# and sees only the sheet, while the main camera's far plane never reaches it. Streets dark with a pale
+# centre line, blocks pale with the houses darker, park and fields green, water blue, fuel stations
+# orange, the take-off strip with its markings. It casts no shadows and has no colliders.
+
+MAP_Y = 400
+MAP_COLORS = {"asphalt": "#4A4D55", "line": "#F4F1EA", "block": "#D2C7B4", "house": "#8E7A64",
+              "park": "#6FAE4F", "field": "#93BF72", "water": "#4FA3C7", "fuel": "#F28C28",
+              "strip": "#2F3238", "edge": "#C96F4A", "land": "#7FA866"}
+
+
+def map_sheet(town_obj, stations):
+    parts = []
+    n = [0]
+
+    def flat(x, z, sx, sz, color, layer):
+        n[0] += 1
+        parts.append(obj(f"M{n[0]}", (x, MAP_Y + layer * 0.05, z), None, (sx, 0.04, sz),
+                         [mesh("Cube", MAP_COLORS[color], False)]))
+
+    flat(45, 0, 2 * EDGE + 90, 2 * EDGE, "asphalt", 0)
+    cs = centres()
+    for i, cx in enumerate(cs):
+        for j, cz in enumerate(cs):
+            flat(cx, cz, 40, 40, "park" if (i, j) == (1, 1) else "block", 1)
+    for s in STREETS:
+        flat(s, 0, 0.7, 2 * EDGE, "line", 1)
+        flat(0, s, 2 * EDGE, 0.7, "line", 1)
+    # Houses: each building's walls, where the town put them.
+    for house in next(c for c in town_obj["children"] if c["name"] == "Buildings")["children"]:
+        walls = next(c for c in house["children"] if c["name"] == "Walls")
+        (hx, _, hz), (sx, _, sz) = house["position"], walls["scale"]
+        flat(hx, hz, sx, sz, "house", 2)
+    flat(2, -2, 12, 8, "water", 2)  # the park's pond
+    flat(130, 40, 90, 90, "field", 1)
+    flat(130, -65, 90, 40, "field", 1)
+    flat(135, 45, 44, 30, "water", 2)
+    flat(130, STRIP_Z, 90, 14, "strip", 2)
+    for x in range(92, STRIP_END - 4, 8):
+        flat(x, STRIP_Z, 4, 0.7, "line", 3)
+    for (x, z) in stations:
+        flat(x, z, 12, 16, "fuel", 2)
+    for (x, z, sx, sz) in [(-EDGE - 0.5, 0, 1.5, 2 * EDGE), (45, EDGE + 0.5, 2 * EDGE + 92, 1.5),
+                           (45, -EDGE - 0.5, 2 * EDGE + 92, 1.5), (STRIP_END + 0.5, 0, 1.5, 2 * EDGE)]:
+        flat(x, z, sx, sz, "edge", 3)
+    return obj("MapSheet", children=parts)
+
+
 def loop(x0, z0, x1, z1, inset=3):
     """Clockwise seen from above (block on the driver's right): north on the west side, east on the north."""
     pts = []
@@ -174,7 +224,7 @@ def loop(x0, z0, x1, z1, inset=3):
     return pts
 
 
-def traffic(per_path=5, total=None):
+def traffic(per_path=5, total=None, look_ahead=0):
     paths, cars, n = [], [], 0
     for i in range(3):
         for j in range(3):
@@ -192,7 +242,8 @@ def traffic(per_path=5, total=None):
                     {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.9, 1.6, length]},
                     {"type": "Rigidbody", "mass": 1300, "isKinematic": True},
                     {"type": "PathMover", "speed": 7 + (n % 4) * 0.8, "moving": False, "turnSpeed": 140},
-                    {"type": "trafficCar", "stopSeconds": 2.5, "blockMask": [CAR_LAYER]}],
+                    {"type": "trafficCar", "stopSeconds": 2.5, "blockMask": [CAR_LAYER],
+                     **({"lookAhead": look_ahead} if look_ahead else {})}],
                     children=[model("Model", m)]))
                 n += 1
     return [obj("Routes", children=paths), obj("TrafficCars", children=cars),
@@ -260,12 +311,14 @@ def winged_car(name, pos, yaw):
 
 
 def bike(name, pos, yaw):
-    wheels = [{"position": [0, 0.62, 0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": True,
+    # The wheels hang low enough that the loaded bike rests with its root a few centimetres above the
+    # ground: the lock's short ground ray starts there.
+    wheels = [{"position": [0, 0.14, 0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": True,
                "driven": False, "visual": "Model/root/wheel_f"},
-              {"position": [0, 0.62, -0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": False,
+              {"position": [0, 0.14, -0.68], "radius": 0.32, "suspensionRestLength": 0.25, "steered": False,
                "driven": True, "visual": "Model/root/wheel_r"}]
     return obj(name, pos, [0, yaw, 0], layer=BIKE_LAYER, components=[
-        {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [0.5, 0.7, 1.8]},
+        {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [0.5, 1.0, 1.9]},
         {"type": "Rigidbody", "mass": 220},
         {"type": "BikeController", "wheels": wheels, "engineOn": True},
         {"type": "BikeControl", "enabled": False},
@@ -281,7 +334,7 @@ def bike(name, pos, yaw):
 
 # Walking ------------------------------------------------------------------------------------------
 
-def walker(name, person, pos, yaw, active=True, look_at=None, parent=""):
+def walker(name, person, pos, yaw, active=True, look_at=None, parent="", doors=False):
     full = f"{parent}/{name}" if parent else name
     animator = {"type": "Animator", "controller": "TownWalker" if person == "officer" else f"TownWalker_{person}"}
     iks = {"type": "GenericIks", "animator": f"{full}/Model", "doNow": look_at is not None}
@@ -294,8 +347,23 @@ def walker(name, person, pos, yaw, active=True, look_at=None, parent=""):
          "flashSpeed": False},
         {"type": "playerTriggers"},
         iks,
-        {"type": "MapMarker", "color": pd.BADGE, "size": 12, "rotateWithObject": True}],
+        {"type": "MapMarker", "color": pd.BADGE, "size": 12, "rotateWithObject": True}]
+        + ([{"type": "VEPlayerTriggerHandler", "layerD": [DOOR_LAYER]}] if doors else []),
         children=[{"prefab": person, "name": "Model", "components": [animator]}])
+
+
+def yard_gate(name, hinge, width, yaw=0, height=1.3, color="#4A4D55"):
+    """A slatted gate leaf on its hinge post: the pivot carries the collider the door opener finds and
+    turns (the leaf reaches along the pivot's +x; opening swings it to a yaw of 80)."""
+    rails = [box("Top", (width / 2, height - 0.06, 0), (width, 0.12, 0.08), color, solid=False),
+             box("Bottom", (width / 2, 0.18, 0), (width, 0.12, 0.08), color, solid=False),
+             box("Brace", (width / 2, height / 2, 0), (math.hypot(width, height - 0.36), 0.08, 0.06), pd.BADGE,
+                 solid=False, rotation=[0, 0, round(math.degrees(math.atan2(height - 0.36, width)), 1)])]
+    slats = [box(f"Slat{n}", (0.06 + n * (width - 0.12) / 6, height / 2, 0), (0.07, height - 0.1, 0.05), color,
+                 solid=False) for n in range(7)]
+    return obj(name, hinge, [0, yaw, 0], layer=DOOR_LAYER, components=[
+        {"type": "BoxCollider", "center": [width / 2, height / 2, 0], "size": [width, height, 0.1]}],
+        children=rails + slats)
 
 
 def walker_controllers():
@@ -411,7 +479,7 @@ def town_hud(taxi):
                      "buyButtonFunc", 28, "Shop", "shop_script")
         buy["active"] = False
         keep.append(buy)
-        keep.append(label("BuyPrice", "Buy this motorbike", 24, YELLOW,
+        keep.append(label("BuyPrice", "For sale: buy it  [R]", 24, YELLOW,
                           r=rect((0.5, 0), pivot=(0.5, 0), pos=(0, 322), size=(420, 34))))
         keep[-1]["active"] = False
     hud["children"] = keep
@@ -432,6 +500,10 @@ def town_hud(taxi):
     ow["children"][0]["children"][0]["components"][1]["text"] = "Halfway! Now the van: blue marker."
     ow["children"][0]["children"][0]["components"][1]["fontSize"] = 32
     ow["children"][0]["children"][0]["components"][0] = FILL
+    if not taxi:
+        # R (pad X) presses Ride or Buy at a parked bike, as a click or a tap on the button does.
+        canvas["components"].append({"type": "missionKeys", "submit": ["Canvas/HUD/Ride", "Canvas/HUD/Buy"],
+                                     "submitName": "ride"})
     obj_panel = find(canvas, "ObjectivePanel")
     obj_panel["children"][0]["children"][0]["components"][1]["text"] = "Your shift" if taxi else "The job"
     if not taxi:
@@ -475,7 +547,7 @@ def head(gc):
     return [gc, obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}])]
 
 
-def tail(rigs, gc, taxi):
+def tail(rigs, gc, taxi, minimap=None):
     camera = obj("Main Camera", (0, 10, -20), tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 155,
          "backgroundColor": "#6FA8DC"},
@@ -485,7 +557,7 @@ def tail(rigs, gc, taxi):
         pd.sound_manager(),
         obj("Minimap", components=[{"type": "Minimap", "target": "Main Camera", "height": 90, "orthographicSize": 55,
                                     "rotateWithTarget": False, "frame": "Canvas/HUD/Map Frame/Map",
-                                    "backgroundColor": "#3A3D44"}]),
+                                    "backgroundColor": "#3A3D44", **(minimap or {})}]),
         pd.front_end_piece("navigation.json"),
         town_hud(taxi),
         camera,
@@ -505,6 +577,9 @@ def game_controller(levels, player):
                                         "output": "MainMixer/UI"}])])
 
 
+# Open world: the fuel stations (x, z), in the halves of their blocks the houses leave free.
+OW_STATIONS = [(-42, 58), (58, -52)]
+
 # Open world: deliveries. Start pose of the patrol car, the depot (first point), the drop (second point).
 DELIVERIES = [
     {"start": ((-25 + LANE, 0.6, -60), 0), "a": ((-50 + 0, 0, -25 - LANE), 90), "b": ((25 + LANE, 0, 50), 180),
@@ -512,17 +587,21 @@ DELIVERIES = [
      "description": "Parcel run! Drive the patrol car to the depot (yellow marker), swap into the van there and "
                     "take the parcels to the market (blue marker). W/S drive, A/D steer. Watch your fuel!"},
     {"start": ((75 + LANE, 0.6, -60), 0), "a": ((-75 + LANE, 0, 50), 0), "b": ((50, 0, -75 + LANE), 270),
-     "time": 150,
-     "description": "A long one: cross town to the north-west depot, then deliver to the south side. Low on "
-                    "fuel? Drive through a fuel station (orange signs)."},
+     "time": 180, "fuel": 0.15,
+     "description": "A long one, and the patrol car's tank is nearly empty! Fill up first: drive through the "
+                    "fuel station round the corner (orange signs), then cross town to the north-west depot "
+                    "and deliver to the south side."},
     {"start": ((95, 0.6, STRIP_Z + 3), 90), "a": ((165, 0, STRIP_Z), 90), "b": ((-50, 0, 75 - LANE), 270),
      "time": 150,
      "description": "Airmail! Race down the take-off strip and press F (or Fly) to spread the wings. Land at the "
                     "far end of the strip, then take the van to the north-west corner."},
 ]
-ON_FOOT = {"start": ((50, pd.CURB + 0.1, -19.8), 0), "time": 0,
-           "description": "Your van is in the garage. Walk to the bike stand on the corner (green markers). The "
-                          "blue motorbike is yours: press Ride. The red one is for sale. Ride it onto the street!"}
+# On foot: the officer leaves the garage yard up the alley through its gate to the bike stand in front.
+ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
+           "description": "Your van is in the garage. Walk down the yard to the bike stand out front (green "
+                          "markers). The blue motorbike is yours: press Ride (R). The red one is for sale. Ride "
+                          "it onto the street!"}
+BIKE_STAND = [(53.5, -17.5), (56.5, -17.5)]     # bikes parked nose to the kerb, facing the street (south)
 
 
 def open_world_scene():
@@ -540,24 +619,29 @@ def open_world_scene():
     points_b.append(obj("B4", (57, 0, -40)))
     (wp, wyaw) = ON_FOOT["start"]
     things.append(obj("Level4", active=False, children=[
-        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4"),
-        obj("WalkRig", (wp[0], 4, wp[2] - 6), [22, 0, 0], components=[
-            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": 6, "height": 3.2,
+        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4", doors=True),
+        # The walking camera looks south down the yard (a negative distance keeps it north of the walker).
+        obj("WalkRig", (wp[0], 4, wp[2] + 6), [22, 180, 0], components=[
+            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": -6, "height": 3.2,
              "heightDamping": 4}]),
-        box("StandSign", (56, 1.2, -13.6), (3, 1.2, 0.1), GREEN_MARK, solid=False)]))
+        box("StandSign", (55, pd.CURB + 2.0, -15.06), (4, 0.7, 0.08), GREEN_MARK, solid=False),
+        # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement.
+        yard_gate("YardGate", (48.55, pd.CURB, -15.0), 2.9),
+        # The way a walker takes from the yard: through the gate, then to the stand.
+        obj("WalkRoute", components=[{"type": "WaypointPath", "closed": False}], children=[
+            obj("Yard", (50, pd.CURB, -12.5)), obj("Gate", (50, pd.CURB, -16.3))])]))
     switch = obj("Switch", components=[{
         "type": "vehicleSwitchGame", "vehicles_": ["Car", "Van"], "cutscene_go": "Canvas/HUD/Switch",
         "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
         "TransformsLevelThings": "Level/Things", "checkCyl1": "Depot", "checkCyl2": "Drop", "switchSeconds": 3,
-        "onFootLevels": [4]}])
+        "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES], "introCamera": "IntroCam"}])
     depot = marker("Depot", YELLOW, [
         {"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8], "center": [0, 1.5, 0]},
         {"type": "anyTrigger", "trigFunction": [{"target": "Switch", "component": "vehicleSwitchGame",
                                                  "method": "stoppedAtLocation"}]}])
     drop = marker("Drop", BLUE_MARK, [{"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8],
                                        "center": [0, 1.5, 0]}], tag="trigger2")
-    bikes = obj("Bikes", children=[bike("Bike0", (50, pd.CURB + 0.05, -16), 90),
-                                   bike("Bike1", (54, pd.CURB + 0.05, -16), 90)])
+    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 180) for n, (x, z) in enumerate(BIKE_STAND)])
     bikes["children"][1]["children"][1] = model("Model", "motorbike")
     rider = obj("Rider", active=False, children=[{"prefab": "officer", "name": "Model", "components": [
         {"type": "Animator", "controller": "TownWalker"}]}])
@@ -580,11 +664,13 @@ def open_world_scene():
                                      "startFromCar": True}])
     bike_rig = obj("BikeRig", (50, 3, -24), active=False, components=[
         {"type": "CarCameraRig", "distance": 5, "height": 2, "lookAtHeight": 1}])
+    district = town()
     objects = common(None) + [
-        town(),
-        fuel_station("FuelWest", -52, 58, 0),
-        fuel_station("FuelEast", 58, -52, 0),
-        *traffic(7, 60),
+        district,
+        map_sheet(district, OW_STATIONS),
+        fuel_station("FuelWest", *OW_STATIONS[0], 0),
+        fuel_station("FuelEast", *OW_STATIONS[1], 0),
+        *traffic(7, 60, look_ahead=2.5),
         pedestrians(50),
         winged_car("Car", DELIVERIES[0]["start"][0], DELIVERIES[0]["start"][1]),
         kit_car("Van", "van", (0, -40, 0), 0, active=False, speed=85),
@@ -594,9 +680,18 @@ def open_world_scene():
         depot, drop, switch, fuel, kit, lock, shop,
         *car_rigs(), bike_rig,
         obj("CutsceneCam", active=False),
+        # The start shot over the car and the town while the job is read (placed by the delivery mode).
+        obj("IntroCam", active=False),
     ]
     objects = head(game_controller(levels, "Car")) + objects
-    objects += tail(["CutsceneCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False)
+    objects += tail(["CutsceneCam", "IntroCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False,
+                    minimap={"height": MAP_Y + 60, "backgroundColor": MAP_COLORS["land"]})
+    # The shop's two panels take the menu keys and the pad like the level's own panels.
+    nav = next(o for o in objects if o["name"] == "Navigation")["components"][0]
+    nav["scopes"] += [{"root": "Canvas/BuyPanel", "first": "Canvas/BuyPanel/Frame/Yes",
+                       "cancel": "Canvas/BuyPanel/Frame/No"},
+                      {"root": "Canvas/NotEnoughCash", "first": "Canvas/NotEnoughCash/Frame/OK",
+                       "cancel": "Canvas/NotEnoughCash/Frame/OK"}]
     return {"name": "open-world", "objects": objects}
 
 
@@ -772,6 +867,11 @@ def main():
         for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(district, "Harbour").items():
             meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
             district.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))
+        # The minimap's sheet, where a scene has one, likewise.
+        for sheet in [o for o in data["objects"] if o["name"] == "MapSheet"]:
+            for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(sheet, "HarbourMap").items():
+                meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
+                sheet.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))
         out = os.path.join(root, "data", "scenes", fname)
         with open(out, "w") as f:
             json.dump(data, f, indent=1)

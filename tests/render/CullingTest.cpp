@@ -1,0 +1,256 @@
+// What the renderer leaves out of a frame: renderers outside every view, shadow casters whose shadow
+// cannot reach a view. Leaving them out must not change a pixel, so each case draws the same state
+// with culling on and off and compares the frames, and reads the draw statistics for what was sent.
+
+#include "GlbFixture.h"
+
+#include "app/AppTypes.h"
+#include "engine/anim/AnimSystem.h"
+#include "engine/anim/Animation.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/InputSystem.h"
+#include "engine/modules/ModuleInstaller.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+
+fs::path scratch(const std::string& name) {
+    auto dir = fs::temp_directory_path() / ("k9-culling-" + std::to_string(::getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Pixels that differ in any channel.
+int differing(const Frame& a, const Frame& b) {
+    if (a.rgba.size() != b.rgba.size()) {
+        return -1;
+    }
+    int n = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+    }
+    return n;
+}
+
+// A scene drawn on the offscreen driver with the modules the program installs for it.
+class Drawn {
+public:
+    Drawn(const fs::path& content, int scene, int width = 640, int height = 360) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{content, scratch("user"), 3, false});
+        engine::ModuleOptions modules;
+        modules.modules = {engine::Module::Physics, engine::Module::Animation, engine::Module::Input,
+                           engine::Module::Ui,      engine::Module::Scenes,    engine::Module::Window};
+        if (fs::exists(content / "settings.json")) {
+            modules.modules = modules.modules.with(engine::Module::Settings);
+        }
+        modules.window = {.width = width, .height = height, .hidden = true};
+        const engine::Modules installed = engine::installModules(*engine_, modules);
+        render_ = installed.render;
+        input_ = installed.input;
+        app::registerAppTypes(engine_->types());
+        if (auto error = engine_->loadSceneNow(scene)) {
+            ADD_FAILURE() << *error;
+        }
+    }
+    ~Drawn() { engine_->shutdown(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine_->step(1.0 / 30);
+        }
+    }
+    // The scene as it stands, drawn again with culling on or off.
+    Frame draw(bool culling) {
+        render_->renderer().setCulling(culling);
+        render_->renderFrame();
+        render_->renderer().setCulling(true);
+        Frame f;
+        f.rgba = render_->renderer().readPixels(f.width, f.height);
+        return f;
+    }
+    const engine::Renderer::Stats& stats() const { return render_->renderer().stats(); }
+    engine::Engine& engine() { return *engine_; }
+    engine::InputSystem& input() { return *input_; }
+
+private:
+    std::unique_ptr<engine::Engine> engine_;
+    engine::RenderSystem* render_ = nullptr;
+    engine::InputSystem* input_ = nullptr;
+};
+
+// The sandbox street with its walkers, its skinned characters, its minimap and shadows, while the
+// player walks and turns: every frame is the same with culling on and off, and culling sends less.
+TEST(Culling, SandboxFramesAreTheSameWithAndWithoutCulling) {
+    Drawn d(K9_CONTENT_DIR, 90, 1280, 720);
+    d.frames(3);
+    int fewerTriangles = 0;
+    for (int step = 0; step < 4; ++step) {
+        d.input().setVirtualAxis("Vertical", 1);
+        d.input().setVirtualAxis("Horizontal", step % 2 ? 1.0f : -0.5f);
+        d.frames(12);
+        const Frame culled = d.draw(true);
+        const engine::Renderer::Stats on = d.stats();
+        const Frame all = d.draw(false);
+        const engine::Renderer::Stats off = d.stats();
+        EXPECT_EQ(differing(culled, all), 0) << "step " << step;
+        EXPECT_EQ(off.culledRenderers, 0);
+        EXPECT_EQ(on.meshRenderers, off.meshRenderers);
+        EXPECT_LE(on.triangles, off.triangles);
+        fewerTriangles += on.triangles < off.triangles;
+    }
+    EXPECT_GT(fewerTriangles, 0) << "nothing of the sandbox was ever left out";
+}
+
+// A street of boxes seen by a camera at (0, 2, 0) looking along +z, with a sun from -x (shadows fall
+// toward +x); each case switches on one more object.
+class CullingScene : public ::testing::Test {
+protected:
+    static fs::path content() {
+        static const fs::path dir = [] {
+            const fs::path d = scratch("street");
+            const auto bytes = k9test::GlbFixture::bar().bytes();
+            fs::create_directories(d / "models");
+            std::ofstream(d / "models" / "bar.glb", std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            fs::create_directories(d / "scenes");
+            std::ofstream(d / "scenes" / "04-street.json") << R"({"objects": [
+                {"name": "Camera", "tag": "MainCamera", "position": [0, 2, 0], "rotation": [10, 0, 0],
+                 "components": [{"type": "Camera", "farClipPlane": 60, "clearFlags": "SolidColor",
+                                 "backgroundColor": "#202020"}]},
+                {"name": "Sun", "rotation": [50, 90, 0],
+                 "components": [{"type": "Light", "shadows": true, "shadowStrength": 0.8}]},
+                {"name": "Ground", "scale": [12, 1, 12],
+                 "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": "#6FAE4F"}]},
+                {"name": "Ahead", "position": [0, 0.5, 8],
+                 "components": [{"type": "MeshRenderer", "mesh": "Cube"}]},
+                {"name": "Behind", "position": [0, 0.5, -6], "active": false,
+                 "components": [{"type": "MeshRenderer", "mesh": "Cube"}]},
+                {"name": "PastFar", "position": [0, 0.5, 70], "active": false,
+                 "components": [{"type": "MeshRenderer", "mesh": "Cube"}]},
+                {"name": "FarRight", "position": [30, 0.5, 10], "active": false,
+                 "components": [{"type": "MeshRenderer", "mesh": "Cube"}]},
+                {"name": "Overhead", "position": [0, 30, 3], "active": false,
+                 "components": [{"type": "MeshRenderer", "mesh": "Cube", "castShadows": false}]},
+                {"name": "AcrossTheLeftEdge", "position": [-10.5, 0.5, 10], "scale": [2, 1, 1], "active": false,
+                 "components": [{"type": "MeshRenderer", "mesh": "Cube"}]},
+                {"name": "PillarLeft", "position": [-13.5, 5, 10], "scale": [1, 10, 1], "active": false,
+                 "components": [{"type": "MeshRenderer", "mesh": "Cube"}]},
+                {"name": "PillarRight", "position": [14.5, 5, 10], "scale": [1, 10, 1], "active": false,
+                 "components": [{"type": "MeshRenderer", "mesh": "Cube"}]},
+                {"prefab": "bar", "name": "Hopper", "position": [-10.9, 0, 10], "rotation": [0, 180, 0],
+                 "active": false}
+            ]})";
+            return d;
+        }();
+        return dir;
+    }
+
+    // The object named, switched on, in a scene freshly drawn.
+    GameObject& show(Drawn& d, const char* name) {
+        GameObject* found = nullptr;
+        for (GameObject* go : d.engine().activeScene().rootObjects()) {
+            found = go->name() == name ? go : found;
+        }
+        EXPECT_TRUE(found) << name;
+        found->setActive(true);
+        d.frames(1);
+        return *found;
+    }
+};
+
+TEST_F(CullingScene, WhatNoViewCanShowIsNotSentAndTheFrameStaysTheSame) {
+    struct Case {
+        const char* name;
+        bool inView;
+        bool castsIntoView;
+    };
+    // The ground and the box ahead are always in view and always cast.
+    const Case cases[] = {
+        {"Behind", false, false},          // behind the camera; its shadow falls behind too
+        {"PastFar", false, false},         // beyond the far plane
+        {"FarRight", false, false},        // off to the right, shadow falling further right
+        {"Overhead", false, false},        // above the view, casting nothing
+        {"AcrossTheLeftEdge", true, true}, // partly in view: drawn whole
+        {"PillarLeft", false, true},       // out of view, but its long shadow falls across the street
+        {"PillarRight", false, false},     // out of view, shadow falling away from it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawn d(content(), 4);
+        d.frames(1);
+        const Frame bare = d.draw(true);
+        const engine::Renderer::Stats before = d.stats();
+        EXPECT_EQ(before.culledRenderers, 0);
+        EXPECT_EQ(before.shadowCasters, 2);
+
+        show(d, c.name);
+        const Frame culled = d.draw(true);
+        const engine::Renderer::Stats on = d.stats();
+        const Frame all = d.draw(false);
+        const engine::Renderer::Stats off = d.stats();
+        EXPECT_EQ(differing(culled, all), 0);
+        EXPECT_EQ(on.culledRenderers, c.inView ? 0 : 1);
+        EXPECT_EQ(on.shadowCasters, before.shadowCasters + (c.castsIntoView ? 1 : 0));
+        EXPECT_EQ(off.culledRenderers, 0);
+        if (!c.inView && !c.castsIntoView) {
+            // Not a triangle more than the bare street, and not a pixel changed.
+            EXPECT_EQ(on.triangles, before.triangles);
+            EXPECT_LT(on.triangles, off.triangles);
+            EXPECT_EQ(differing(culled, bare), 0);
+        } else {
+            EXPECT_GT(differing(culled, bare), 50) << "it does not show";
+        }
+    }
+}
+
+// A skinned mesh is where its bones put it: the hop moves the bar's lower half a metre to the right,
+// from just outside the view into it, while the bind pose (and the object) stay outside.
+TEST_F(CullingScene, ASkinnedMeshIsCulledWhereItsBonesPutIt) {
+    Drawn d(content(), 4);
+    d.frames(1);
+    const Frame bare = d.draw(true);
+    GameObject& bar = show(d, "Hopper");
+    // Standing outside, only its shadow falls into the view.
+    const Frame standing = d.draw(true);
+    EXPECT_EQ(d.stats().culledRenderers, 1) << "the bar stands outside the view";
+    EXPECT_EQ(d.stats().shadowCasters, 3);
+    EXPECT_EQ(differing(standing, d.draw(false)), 0);
+
+    auto* anim = bar.getComponent<engine::Animation>();
+    ASSERT_TRUE(anim);
+    anim->wrapMode = engine::WrapMode::ClampForever;
+    ASSERT_TRUE(anim->play("hop"));
+    d.frames(35);
+    const Frame hopped = d.draw(true);
+    EXPECT_EQ(d.stats().culledRenderers, 0) << "the lower half hopped into the view";
+    EXPECT_GT(differing(hopped, bare), 20);
+    EXPECT_EQ(differing(hopped, d.draw(false)), 0);
+}
+
+} // namespace
