@@ -310,7 +310,7 @@ def winged_car(name, pos, yaw):
     return kit_car(name, "police_car", pos, yaw, extra=[fly], children=[wings, wing_colliders])
 
 
-def bike(name, pos, yaw):
+def bike(name, pos, yaw, look="motorbike_parked"):
     # The wheels hang low enough that the loaded bike rests with its root a few centimetres above the
     # ground: the lock's short ground ray starts there.
     wheels = [{"position": [0, 0.14, 0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": True,
@@ -328,8 +328,9 @@ def bike(name, pos, yaw):
                 obj("Collider", (0, 1, 0), layer=BIKE_LAYER, components=[
                     {"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 3.4]}]),
                 obj("Components", active=False), obj("Sounds", active=False)]),
-            model("Model", "motorbike"),
-            obj("Rider", (0, 0.9, -0.15), components=[{"type": "BikeRiderAnimation", "player": f"Bikes/{name}/Rider"}])])
+            model("Model", look),
+            # The seat: a rider model in the bike's frame sits right when placed here.
+            obj("Rider", components=[{"type": "BikeRiderAnimation", "player": f"Bikes/{name}/Rider"}])])
 
 
 # Walking ------------------------------------------------------------------------------------------
@@ -438,8 +439,8 @@ def town_hud(taxi):
         if n in ("Health", "DistanceBar", "BombBar", "PickUp", "Blood"):
             continue
         if n == "Help":
-            c["components"][1]["text"] = ("W/S: drive or walk   A/D: steer   Space: brake   Shift: run   "
-                                          + ("" if taxi else "F: fly   ") + "C: view   Esc: pause")
+            c["components"][1]["text"] = (("W/S: drive or walk" if taxi else "W/S: go") + "   A/D: steer   Space: brake   Shift: run   "
+                                          + ("" if taxi else "F: fly   R: ride   ") + "C: view   Esc: pause")
         if n == "Controls":
             stick = [k for k in c["children"] if k["name"] == "Stick"]
             walk = obj("Walk", active=taxi, components=[FILL], children=[
@@ -598,10 +599,13 @@ DELIVERIES = [
 ]
 # On foot: the officer leaves the garage yard up the alley through its gate to the bike stand in front.
 ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
-           "description": "Your van is in the garage. Walk down the yard to the bike stand out front (green "
+           "description": "Your van is in the garage. Walk out of the yard (S) to the bike stand out front (green "
                           "markers). The blue motorbike is yours: press Ride (R). The red one is for sale. Ride "
                           "it onto the street!"}
-BIKE_STAND = [(53.5, -17.5), (56.5, -17.5)]     # bikes parked nose to the kerb, facing the street (south)
+# Bikes parked along the kerb facing east, staggered so each rides off clear of the other, far enough
+# apart that a walker is never in both triggers at once (leaving one closes the other's buttons), and
+# with the street behind them, where the bike camera starts (not in the houses).
+BIKE_STAND = [(53.5, -18.6), (59, -16.3)]
 
 
 def open_world_scene():
@@ -619,10 +623,12 @@ def open_world_scene():
     points_b.append(obj("B4", (57, 0, -40)))
     (wp, wyaw) = ON_FOOT["start"]
     things.append(obj("Level4", active=False, children=[
-        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4", doors=True),
-        # The walking camera looks south down the yard (a negative distance keeps it north of the walker).
-        obj("WalkRig", (wp[0], 4, wp[2] + 6), [22, 180, 0], components=[
-            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": -6, "height": 3.2,
+        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0/Frame/Collider", parent="Level/Things/Level4",
+               doors=True),
+        # The walking camera looks north, up the yard and at the bike stand from the street side (north
+        # of the walker it would end up inside the houses along the stand).
+        obj("WalkRig", (wp[0], 4, wp[2] - 6), [22, 0, 0], components=[
+            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": 6, "height": 3.2,
              "heightDamping": 4}]),
         box("StandSign", (55, pd.CURB + 2.0, -15.06), (4, 0.7, 0.08), GREEN_MARK, solid=False),
         # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement.
@@ -634,17 +640,18 @@ def open_world_scene():
         "type": "vehicleSwitchGame", "vehicles_": ["Car", "Van"], "cutscene_go": "Canvas/HUD/Switch",
         "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
         "TransformsLevelThings": "Level/Things", "checkCyl1": "Depot", "checkCyl2": "Drop", "switchSeconds": 3,
-        "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES], "introCamera": "IntroCam"}])
+        "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES], "introCamera": "IntroCam",
+        "onFootHidden": ["Canvas/HUD/Fuel", "Canvas/HUD/FlyBar"]}])
     depot = marker("Depot", YELLOW, [
         {"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8], "center": [0, 1.5, 0]},
         {"type": "anyTrigger", "trigFunction": [{"target": "Switch", "component": "vehicleSwitchGame",
                                                  "method": "stoppedAtLocation"}]}])
     drop = marker("Drop", BLUE_MARK, [{"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8],
                                        "center": [0, 1.5, 0]}], tag="trigger2")
-    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 180) for n, (x, z) in enumerate(BIKE_STAND)])
-    bikes["children"][1]["children"][1] = model("Model", "motorbike")
-    rider = obj("Rider", active=False, children=[{"prefab": "officer", "name": "Model", "components": [
-        {"type": "Animator", "controller": "TownWalker"}]}])
+    # Bike 0 (owned from the start) is the police bike, bike 1 the red one for sale.
+    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 90, look)
+                                   for n, ((x, z), look) in enumerate(zip(BIKE_STAND, ["motorbike_parked", "motorbike_red"]))])
+    rider = obj("Rider", active=False, children=[model("Model", "bike_rider")])
     lock = obj("Lock", components=[
         {"type": "thisGameVehicleLock", "rideButton": "Canvas/HUD/Ride", "buyButton": "Canvas/HUD/Buy",
          "buyPrice": "Canvas/HUD/BuyPrice", "mainBikes": "Bikes", "playerHuman": "Level/Things/Level4/Walker",
