@@ -607,7 +607,7 @@ ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
 # 17.5 m from its middle, so nobody shoves them), far enough apart that a walker is never in both
 # triggers at once (leaving one closes the other's buttons), the bike camera starting behind them on the
 # pavement (not in the houses). The owned bike rides off the kerb to its right; the one for sale is ahead.
-BIKE_STAND = [(53.5, -19.0), (60, -19.0)]
+BIKE_STAND = [(53.5, -19.0), (63.5, -19.0)]     # either side of the street lamp at x 60
 
 
 def open_world_scene():
