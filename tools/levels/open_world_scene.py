@@ -703,7 +703,10 @@ def open_world_scene():
 
 
 # Taxi: three shifts. Fares are pick-up and drop-off points in pairs.
-RANK = (-50, pd.CURB, -22.5)          # the taxi office on the north side of block 00
+# The taxi office is the house on the west side of block 01, its door onto the pavement of the town's west
+# edge street; the cabs wait in that street's outer lane (no traffic runs there), nose to the south.
+OFFICE_DOOR = (-67.5, pd.CURB, 0)
+RANK_X = -75 - LANE
 TAXI_LEVELS = [
     {"time": 150, "fares": [((-25 + LANE, 0, 40), 0), ((50, 0, 25 + LANE), 90)], "cutscene": [1], "sub": {},
      "start_cut": False, "driver": 0, "cab": 0,
@@ -778,11 +781,12 @@ def taxi_scene():
                    "activeInStart": True},
                   {"index": 1 - lv["driver"], "state": "player", "pos": f"Taxi/Level{n}/Extras/Away"}]
         extras = obj("Extras", children=[
-            obj("DriverStart", (RANK[0] - 4, RANK[1] - 1 + 0.05, RANK[2] - 2), [0, 180, 0]),
-            obj("CabStart", (-25 + LANE, -1.4, -40), [0, 0, 0]),
-            obj("OtherCab", (-25 + LANE, -1.4, -48), [0, 0, 0]),
+            # Placing a walker raises it 1 m, a cab 2 m: both drop onto the ground.
+            obj("DriverStart", (OFFICE_DOOR[0] + 0.5, OFFICE_DOOR[1] - 0.95, OFFICE_DOOR[2] - 2.5), [0, 270, 0]),
+            obj("CabStart", (RANK_X, -1.4, -6), [0, 180, 0]),
+            obj("OtherCab", (RANK_X, -1.4, 4), [0, 180, 0]),
             obj("Away", (0, -40, 0)),
-            obj("Office", (RANK[0] - 8, RANK[1], RANK[2] - 1.5))])
+            obj("Office", OFFICE_DOOR)])
         levels_objs.append(obj(f"Level{n}", active=False, components=[{
             "type": "levelTransFlyTaxi", "cutsceneInStart": lv["start_cut"], "use_subPoints": bool(lv["sub"]),
             "transitions": legs, "startPositions": starts}],
@@ -804,10 +808,15 @@ def taxi_scene():
     flow = {"type": "taxi_game_flow", "human_camera": "WalkRig", "triggerPlayer": "WalkMarker",
             "triggerVehicle": "DriveMarker", "cams_": ["WalkRig", "DriveRig"],
             "patientCountText": "Canvas/HUD/Passengers/Count", "players_": "Walkers", "vehicles_": "Cabs"}
-    office = obj("TaxiOffice", (RANK[0], 0, RANK[2]), children=[
-        box("Sign", (-8, 3.6, -0.3), (5, 1, 0.2), YELLOW, solid=False),
-        box("SignText", (-8, 3.6, -0.42), (4.2, 0.4, 0.05), "#111111", solid=False),
-        box("Bay", (25 + LANE - 50 + 0.01, 0.015, -18), (2.8, 0.02, 14), pd.PAINT, solid=False)])
+    # The sign over the office door, and the rank's bay marked out in the outer lane.
+    ox = OFFICE_DOOR[0] + 2.5
+    office = obj("TaxiOffice", children=[
+        box("Sign", (ox - 0.12, 3.8, 0), (0.2, 1, 5), YELLOW, solid=False),
+        box("SignText", (ox - 0.25, 3.8, 0), (0.05, 0.4, 4.2), "#111111", solid=False),
+        box("BayEdgeW", (RANK_X - 1.55, 0.015, -1), (0.15, 0.02, 19), YELLOW, solid=False),
+        box("BayEdgeE", (RANK_X + 1.55, 0.015, -1), (0.15, 0.02, 19), YELLOW, solid=False),
+        box("BayEndN", (RANK_X, 0.015, 8.5), (3.25, 0.02, 0.15), YELLOW, solid=False),
+        box("BayEndS", (RANK_X, 0.015, -10.5), (3.25, 0.02, 0.15), YELLOW, solid=False)])
     kit = obj("CarKit", components=[{"type": "CarKitSettings"},
                                     {"type": "controller_kit_car", "zCont": True, "kitCam1": "KitRig",
                                      "kitCam": "KitRig", "vehicleCamera": "DriveRig", "vehicle": "Cabs/Taxi0"}])
@@ -830,14 +839,17 @@ def taxi_scene():
         obj("Fuel", components=[{"type": "fuelHandling", "fuelBar": "Canvas/HUD/Fuel/Back/Fill",
                                  "rateToDecrease": 0.6}]),
         *rigs,
-        obj("WalkRig", (0, 4, -6), [22, 0, 0], components=[
-            {"type": "smoothFollowPosition", "distance": 6, "height": 3.2, "heightDamping": 4}]),
+        # Over the walker's head, looking north; the view hangs behind it and comes in front of walls.
+        obj("WalkRig", (0, 4, 0), [24, 0, 0], components=[
+            {"type": "smoothFollowPosition", "distance": 0, "height": 2.2, "heightDamping": 4}], children=[
+            obj("View", (0, 0, -7), components=[{"type": "wallDetcZ", "distance": 7, "lineOfSightMask": [0],
+                                                  "smooth": 8}])]),
         obj("CutsceneCam", active=False),
         obj("Cutscenes", components=[{"type": "cutsceneController", "cam": "CutsceneCam", "levelsObjects": "Cutscenes/Levels"}],
             children=[obj("Levels", children=cut_entries)]),
     ]
     objects = head(game_controller(TAXI_LEVELS, "Walkers/Walker0")) + objects
-    objects += tail(["CutsceneCam", "WalkRig", "DriveRig"], None, True)
+    objects += tail(["CutsceneCam", "WalkRig/View", "DriveRig"], None, True)
     return {"name": "taxi", "objects": objects}
 
 
