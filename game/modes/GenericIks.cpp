@@ -70,24 +70,31 @@ void GenericIks::setLookAtPosition(const engine::Vector3& target) {
     if (!head) {
         return;
     }
-    const engine::Vector3 facing = animator->transform().forward();
+    const engine::Transform& body = animator->transform();
     engine::Vector3 look = target - head->position();
     if (look.magnitude() < 1e-4f) {
         return;
     }
-    look = look.normalized();
+    if (!headInBody_) {
+        headInBody_ = engine::Quaternion::inverse(body.rotation()) * head->rotation();
+    }
+    head->setRotation(lookRotation(body.rotation(), *headInBody_, body.forward(), look.normalized()));
+}
+
+engine::Quaternion GenericIks::lookRotation(const engine::Quaternion& body, const engine::Quaternion& headInBody,
+                                            const engine::Vector3& facing, const engine::Vector3& look) {
+    engine::Vector3 wanted = look;
     // Past the neck's reach the head turns as far as it can toward the target.
     const float angle = engine::Vector3::angle(facing, look);
     if (angle > MaxLookAngle) {
         const engine::Quaternion partial =
             engine::Quaternion::slerp(engine::Quaternion::identity(), engine::Quaternion::fromToRotation(facing, look),
                                       MaxLookAngle / angle);
-        look = partial * facing;
+        wanted = partial * facing;
     }
-    // The turn from the body's facing to the target, on top of the animated head: the head bone's own
-    // axes depend on the rig, the facing does not.
-    const engine::Quaternion turn = engine::Quaternion::fromToRotation(facing, look);
-    head->setRotation(turn * head->rotation());
+    // The turn from the body's facing to the target, on the head as it sits on the body: the head
+    // bone's own axes depend on the rig, the facing does not.
+    return engine::Quaternion::fromToRotation(facing, wanted) * body * headInBody;
 }
 
 void GenericIks::setIKGoal(Goal goal, const engine::Vector3& position, const engine::Quaternion& rotation) {

@@ -10,6 +10,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
+#include <optional>
+
 namespace game {
 
 class GenericIks : public engine::Component {
@@ -50,6 +52,16 @@ public:
     // lengths allow). Public for the tests.
     static void solveTwoBone(engine::Transform& upper, engine::Transform& lower, engine::Transform& end,
                              const engine::Vector3& target);
+    // The head's world rotation that looks from `facing` toward `look` (both unit), at most
+    // MaxLookAngle away from `facing`, given the head's rotation relative to the body (`headInBody`).
+    // Public for the tests.
+    static engine::Quaternion lookRotation(const engine::Quaternion& body, const engine::Quaternion& headInBody,
+                                           const engine::Vector3& facing, const engine::Vector3& look);
+
+private:
+    // The head relative to the body when the look-at first ran: the turn is put on this each frame,
+    // so it does not pile up on a head the clips leave alone.
+    std::optional<engine::Quaternion> headInBody_;
 };
 
 } // namespace game

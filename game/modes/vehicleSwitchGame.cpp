@@ -7,6 +7,7 @@
 #include "game/core/timeController.h"
 #include "game/economy/cashHandler.h"
 #include "game/economy/fuelHandling.h"
+#include "game/modes/airMode.h"
 #include "game/modes/controller_kit_car.h"
 #include "game/modes/levelCountdown.h"
 
@@ -99,6 +100,15 @@ void vehicleSwitchGame::start() {
         // Nobody drives: the car's tank does not drain while the player walks and rides.
         if (fuelHandling::instance) {
             fuelHandling::instance->pause = true;
+        }
+        for (const auto& go : onFootHidden) {
+            setActive(go, false);
+        }
+        // Nor can the parked car take off under the walker's fly key.
+        if (engine::GameObject* v0 = vehicle(0)) {
+            if (auto* wings = v0->getComponent<airMode>()) {
+                wings->setEnabled(false);
+            }
         }
         if (controller_kit_car::instance) {
             controller_kit_car::instance->disableCar(vehicle(0));

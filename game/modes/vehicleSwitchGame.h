@@ -49,6 +49,8 @@ public:
     // Seconds from the arrival at the first point to next_2; 0 waits for the scene to call it.
     float switchSeconds = 3;
     std::vector<int> onFootLevels;
+    // HUD pieces of the driving levels, hidden on the on-foot ones (the fuel and wings bars).
+    std::vector<engine::Ref<engine::GameObject>> onFootHidden;
     // The tank at the start of each level (0..1, level order); levels past the end start full.
     std::vector<float> startFuel;
     // Hidden while the switch plays (the driving controls).
@@ -74,6 +76,7 @@ public:
         d.field("level", &C::level);
         d.field("switchSeconds", &C::switchSeconds, engine::atLeast(0).in("s"));
         d.field("onFootLevels", &C::onFootLevels);
+        d.field("onFootHidden", &C::onFootHidden);
         d.field("startFuel", &C::startFuel);
         d.field("introCamera", &C::introCamera);
         d.field("introOffset", &C::introOffset, engine::unit("m"));

@@ -309,7 +309,7 @@ def winged_car(name, pos, yaw):
     return kit_car(name, "police_car", pos, yaw, extra=[fly], children=[wings, wing_colliders])
 
 
-def bike(name, pos, yaw):
+def bike(name, pos, yaw, look="motorbike_parked"):
     # The wheels hang low enough that the loaded bike rests with its root a few centimetres above the
     # ground: the lock's short ground ray starts there.
     wheels = [{"position": [0, 0.14, 0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": True,
@@ -327,8 +327,9 @@ def bike(name, pos, yaw):
                 obj("Collider", (0, 1, 0), layer=BIKE_LAYER, components=[
                     {"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 3.4]}]),
                 obj("Components", active=False), obj("Sounds", active=False)]),
-            model("Model", "motorbike"),
-            obj("Rider", (0, 0.9, -0.15), components=[{"type": "BikeRiderAnimation", "player": f"Bikes/{name}/Rider"}])])
+            model("Model", look),
+            # The seat: a rider model in the bike's frame sits right when placed here.
+            obj("Rider", components=[{"type": "BikeRiderAnimation", "player": f"Bikes/{name}/Rider"}])])
 
 
 # Walking ------------------------------------------------------------------------------------------
@@ -351,16 +352,17 @@ def walker(name, person, pos, yaw, active=True, look_at=None, parent="", doors=F
         children=[{"prefab": person, "name": "Model", "components": [animator]}])
 
 
-def yard_gate(name, hinge, width, yaw=0, height=1.3, color="#4A4D55"):
+def yard_gate(name, hinge, width, yaw=0, height=1.3, color="#4A4D55", layer=DOOR_LAYER):
     """A slatted gate leaf on its hinge post: the pivot carries the collider the door opener finds and
-    turns (the leaf reaches along the pivot's +x; opening swings it to a yaw of 80)."""
+    turns (the leaf reaches along the pivot's +x; opening swings it to a yaw of 80). On another layer
+    it is a fixed panel of the same fence."""
     rails = [box("Top", (width / 2, height - 0.06, 0), (width, 0.12, 0.08), color, solid=False),
              box("Bottom", (width / 2, 0.18, 0), (width, 0.12, 0.08), color, solid=False),
              box("Brace", (width / 2, height / 2, 0), (math.hypot(width, height - 0.36), 0.08, 0.06), pd.BADGE,
                  solid=False, rotation=[0, 0, round(math.degrees(math.atan2(height - 0.36, width)), 1)])]
     slats = [box(f"Slat{n}", (0.06 + n * (width - 0.12) / 6, height / 2, 0), (0.07, height - 0.1, 0.05), color,
                  solid=False) for n in range(7)]
-    return obj(name, hinge, [0, yaw, 0], layer=DOOR_LAYER, components=[
+    return obj(name, hinge, [0, yaw, 0], layer=layer, components=[
         {"type": "BoxCollider", "center": [width / 2, height / 2, 0], "size": [width, height, 0.1]}],
         children=rails + slats)
 
@@ -437,8 +439,8 @@ def town_hud(taxi):
         if n in ("Health", "DistanceBar", "BombBar", "PickUp", "Blood"):
             continue
         if n == "Help":
-            c["components"][1]["text"] = ("W/S: drive or walk   A/D: steer   Space: brake   Shift: run   "
-                                          + ("" if taxi else "F: fly   ") + "C: view   Esc: pause")
+            c["components"][1]["text"] = (("W/S: drive or walk" if taxi else "W/S: go") + "   A/D: steer   Space: brake   Shift: run   "
+                                          + ("" if taxi else "F: fly   R: ride   ") + "C: view   Esc: pause")
         if n == "Controls":
             stick = [k for k in c["children"] if k["name"] == "Stick"]
             walk = obj("Walk", active=taxi, components=[FILL], children=[
@@ -598,10 +600,14 @@ DELIVERIES = [
 ]
 # On foot: the officer leaves the garage yard up the alley through its gate to the bike stand in front.
 ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
-           "description": "Your van is in the garage. Walk down the yard to the bike stand out front (green "
+           "description": "Your van is in the garage. Walk out of the yard (S) to the bike stand out front (green "
                           "markers). The blue motorbike is yours: press Ride (R). The red one is for sale. Ride "
                           "it onto the street!"}
-BIKE_STAND = [(53.5, -17.5), (56.5, -17.5)]     # bikes parked nose to the kerb, facing the street (south)
+# Bikes parked along the kerb facing east, between the kerb and the pedestrians' way round the block (at
+# 17.5 m from its middle, so nobody shoves them), far enough apart that a walker is never in both
+# triggers at once (leaving one closes the other's buttons), the bike camera starting behind them on the
+# pavement (not in the houses). The owned bike rides off the kerb to its right; the one for sale is ahead.
+BIKE_STAND = [(53.5, -19.0), (63.5, -19.0)]     # either side of the street lamp at x 60
 
 
 def open_world_scene():
@@ -619,14 +625,18 @@ def open_world_scene():
     points_b.append(obj("B4", (57, 0, -40)))
     (wp, wyaw) = ON_FOOT["start"]
     things.append(obj("Level4", active=False, children=[
-        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4", doors=True),
-        # The walking camera looks south down the yard (a negative distance keeps it north of the walker).
-        obj("WalkRig", (wp[0], 4, wp[2] + 6), [22, 180, 0], components=[
-            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": -6, "height": 3.2,
+        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0/Frame/Collider", parent="Level/Things/Level4",
+               doors=True),
+        # The walking camera looks north, up the yard and at the bike stand from the street side (north
+        # of the walker it would end up inside the houses along the stand).
+        obj("WalkRig", (wp[0], 4, wp[2] - 6), [22, 0, 0], components=[
+            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": 6, "height": 3.2,
              "heightDamping": 4}]),
         box("StandSign", (55, pd.CURB + 2.0, -15.06), (4, 0.7, 0.08), GREEN_MARK, solid=False),
-        # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement.
-        yard_gate("YardGate", (48.55, pd.CURB, -15.0), 2.9),
+        # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement
+        # (short of the pedestrians' way); a fixed panel closes the rest of the mouth.
+        yard_gate("YardGate", (48.55, pd.CURB, -15.0), 2.0),
+        yard_gate("GatePanel", (50.55, pd.CURB, -15.0), 0.9, layer=0),
         # The way a walker takes from the yard: through the gate, then to the stand.
         obj("WalkRoute", components=[{"type": "WaypointPath", "closed": False}], children=[
             obj("Yard", (50, pd.CURB, -12.5)), obj("Gate", (50, pd.CURB, -16.3))])]))
@@ -634,17 +644,18 @@ def open_world_scene():
         "type": "vehicleSwitchGame", "vehicles_": ["Car", "Van"], "cutscene_go": "Canvas/HUD/Switch",
         "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
         "TransformsLevelThings": "Level/Things", "checkCyl1": "Depot", "checkCyl2": "Drop", "switchSeconds": 3,
-        "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES], "introCamera": "IntroCam"}])
+        "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES], "introCamera": "IntroCam",
+        "onFootHidden": ["Canvas/HUD/Fuel", "Canvas/HUD/FlyBar"]}])
     depot = marker("Depot", YELLOW, [
         {"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8], "center": [0, 1.5, 0]},
         {"type": "anyTrigger", "trigFunction": [{"target": "Switch", "component": "vehicleSwitchGame",
                                                  "method": "stoppedAtLocation"}]}])
     drop = marker("Drop", BLUE_MARK, [{"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8],
                                        "center": [0, 1.5, 0]}], tag="trigger2")
-    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 180) for n, (x, z) in enumerate(BIKE_STAND)])
-    bikes["children"][1]["children"][1] = model("Model", "motorbike")
-    rider = obj("Rider", active=False, children=[{"prefab": "officer", "name": "Model", "components": [
-        {"type": "Animator", "controller": "TownWalker"}]}])
+    # Bike 0 (owned from the start) is the police bike, bike 1 the red one for sale.
+    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 90, look)
+                                   for n, ((x, z), look) in enumerate(zip(BIKE_STAND, ["motorbike_parked", "motorbike_red"]))])
+    rider = obj("Rider", active=False, children=[model("Model", "bike_rider")])
     lock = obj("Lock", components=[
         {"type": "thisGameVehicleLock", "rideButton": "Canvas/HUD/Ride", "buyButton": "Canvas/HUD/Buy",
          "buyPrice": "Canvas/HUD/BuyPrice", "mainBikes": "Bikes", "playerHuman": "Level/Things/Level4/Walker",
@@ -703,7 +714,10 @@ def open_world_scene():
 
 
 # Taxi: three shifts. Fares are pick-up and drop-off points in pairs.
-RANK = (-50, pd.CURB, -22.5)          # the taxi office on the north side of block 00
+# The taxi office is the house on the west side of block 01, its door onto the pavement of the town's west
+# edge street; the cabs wait in that street's outer lane (no traffic runs there), nose to the south.
+OFFICE_DOOR = (-67.5, pd.CURB, 0)
+RANK_X = -75 - LANE
 TAXI_LEVELS = [
     {"time": 150, "fares": [((-25 + LANE, 0, 40), 0), ((50, 0, 25 + LANE), 90)], "cutscene": [1], "sub": {},
      "start_cut": False, "driver": 0, "cab": 0,
@@ -778,11 +792,12 @@ def taxi_scene():
                    "activeInStart": True},
                   {"index": 1 - lv["driver"], "state": "player", "pos": f"Taxi/Level{n}/Extras/Away"}]
         extras = obj("Extras", children=[
-            obj("DriverStart", (RANK[0] - 4, RANK[1] - 1 + 0.05, RANK[2] - 2), [0, 180, 0]),
-            obj("CabStart", (-25 + LANE, -1.4, -40), [0, 0, 0]),
-            obj("OtherCab", (-25 + LANE, -1.4, -48), [0, 0, 0]),
+            # Placing a walker raises it 1 m, a cab 2 m: both drop onto the ground.
+            obj("DriverStart", (OFFICE_DOOR[0] + 0.5, OFFICE_DOOR[1] - 0.95, OFFICE_DOOR[2] - 2.5), [0, 270, 0]),
+            obj("CabStart", (RANK_X, -1.4, -6), [0, 180, 0]),
+            obj("OtherCab", (RANK_X, -1.4, 4), [0, 180, 0]),
             obj("Away", (0, -40, 0)),
-            obj("Office", (RANK[0] - 8, RANK[1], RANK[2] - 1.5))])
+            obj("Office", OFFICE_DOOR)])
         levels_objs.append(obj(f"Level{n}", active=False, components=[{
             "type": "levelTransFlyTaxi", "cutsceneInStart": lv["start_cut"], "use_subPoints": bool(lv["sub"]),
             "transitions": legs, "startPositions": starts}],
@@ -804,10 +819,15 @@ def taxi_scene():
     flow = {"type": "taxi_game_flow", "human_camera": "WalkRig", "triggerPlayer": "WalkMarker",
             "triggerVehicle": "DriveMarker", "cams_": ["WalkRig", "DriveRig"],
             "patientCountText": "Canvas/HUD/Passengers/Count", "players_": "Walkers", "vehicles_": "Cabs"}
-    office = obj("TaxiOffice", (RANK[0], 0, RANK[2]), children=[
-        box("Sign", (-8, 3.6, -0.3), (5, 1, 0.2), YELLOW, solid=False),
-        box("SignText", (-8, 3.6, -0.42), (4.2, 0.4, 0.05), "#111111", solid=False),
-        box("Bay", (25 + LANE - 50 + 0.01, 0.015, -18), (2.8, 0.02, 14), pd.PAINT, solid=False)])
+    # The sign over the office door, and the rank's bay marked out in the outer lane.
+    ox = OFFICE_DOOR[0] + 2.5
+    office = obj("TaxiOffice", children=[
+        box("Sign", (ox - 0.12, 3.8, 0), (0.2, 1, 5), YELLOW, solid=False),
+        box("SignText", (ox - 0.25, 3.8, 0), (0.05, 0.4, 4.2), "#111111", solid=False),
+        box("BayEdgeW", (RANK_X - 1.55, 0.015, -1), (0.15, 0.02, 19), YELLOW, solid=False),
+        box("BayEdgeE", (RANK_X + 1.55, 0.015, -1), (0.15, 0.02, 19), YELLOW, solid=False),
+        box("BayEndN", (RANK_X, 0.015, 8.5), (3.25, 0.02, 0.15), YELLOW, solid=False),
+        box("BayEndS", (RANK_X, 0.015, -10.5), (3.25, 0.02, 0.15), YELLOW, solid=False)])
     kit = obj("CarKit", components=[{"type": "CarKitSettings"},
                                     {"type": "controller_kit_car", "zCont": True, "kitCam1": "KitRig",
                                      "kitCam": "KitRig", "vehicleCamera": "DriveRig", "vehicle": "Cabs/Taxi0"}])
@@ -830,14 +850,17 @@ def taxi_scene():
         obj("Fuel", components=[{"type": "fuelHandling", "fuelBar": "Canvas/HUD/Fuel/Back/Fill",
                                  "rateToDecrease": 0.6}]),
         *rigs,
-        obj("WalkRig", (0, 4, -6), [22, 0, 0], components=[
-            {"type": "smoothFollowPosition", "distance": 6, "height": 3.2, "heightDamping": 4}]),
+        # Over the walker's head, looking north; the view hangs behind it and comes in front of walls.
+        obj("WalkRig", (0, 4, 0), [24, 0, 0], components=[
+            {"type": "smoothFollowPosition", "distance": 0, "height": 2.2, "heightDamping": 4}], children=[
+            obj("View", (0, 0, -7), components=[{"type": "wallDetcZ", "distance": 7, "lineOfSightMask": [0],
+                                                  "smooth": 8}])]),
         obj("CutsceneCam", active=False),
         obj("Cutscenes", components=[{"type": "cutsceneController", "cam": "CutsceneCam", "levelsObjects": "Cutscenes/Levels"}],
             children=[obj("Levels", children=cut_entries)]),
     ]
     objects = head(game_controller(TAXI_LEVELS, "Walkers/Walker0")) + objects
-    objects += tail(["CutsceneCam", "WalkRig", "DriveRig"], None, True)
+    objects += tail(["CutsceneCam", "WalkRig/View", "DriveRig"], None, True)
     return {"name": "taxi", "objects": objects}
 
 
