@@ -782,7 +782,8 @@ def taxi_scene():
                   {"index": 1 - lv["driver"], "state": "player", "pos": f"Taxi/Level{n}/Extras/Away"}]
         extras = obj("Extras", children=[
             # Placing a walker raises it 1 m, a cab 2 m: both drop onto the ground.
-            obj("DriverStart", (OFFICE_DOOR[0] + 0.5, OFFICE_DOOR[1] - 0.95, OFFICE_DOOR[2] - 2.5), [0, 270, 0]),
+            # South of the rank, so the cab and its door marker are in view from the start.
+            obj("DriverStart", (OFFICE_DOOR[0] + 0.5, OFFICE_DOOR[1] - 0.95, OFFICE_DOOR[2] - 12), [0, 300, 0]),
             obj("CabStart", (RANK_X, -1.4, -6), [0, 180, 0]),
             obj("OtherCab", (RANK_X, -1.4, 4), [0, 180, 0]),
             obj("Away", (0, -40, 0)),
