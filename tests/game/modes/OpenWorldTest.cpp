@@ -464,6 +464,29 @@ TEST_F(OpenWorld, WaterDrownsOnceAndLeavingABikeTriggerClosesTheLock) {
     EXPECT_EQ(scene.eventCount("Level_Failed"), 1) << "the second drowning call finds the level over";
 }
 
+TEST_F(OpenWorld, OnFootTheCarIsParkedWithItsTankHeldAndTheDrivingGaugesAway) {
+    auto& fuel = GameObject::create("Fuel").addComponent<game::fuelHandling>();
+    GameObject& car = kitCar("Car", {0, 1, 0});
+    auto& wings = car.addComponent<game::airMode>();
+    GameObject& fuelBar = GameObject::create("FuelBar");
+    GameObject& flyBar = GameObject::create("FlyBar");
+    GameObject& root = GameObject::create("Switch");
+    root.setActive(false);
+    auto& sw = root.addComponent<game::vehicleSwitchGame>();
+    sw.vehicles_ = {&car, nullptr};
+    sw.onFootLevels = {game::playerPrefz::getCurrentLevel(1)};
+    sw.onFootHidden = {&fuelBar, &flyBar};
+    root.setActive(true);
+    scene.frames(2);
+    ASSERT_EQ(sw.stage(), game::vehicleSwitchGame::Stage::OnFoot);
+    const float tank = fuel.currentfuel;
+    seconds(5);
+    EXPECT_FLOAT_EQ(fuel.currentfuel, tank) << "nobody drives, nothing drains";
+    EXPECT_FALSE(fuelBar.activeSelf());
+    EXPECT_FALSE(flyBar.activeSelf());
+    EXPECT_FALSE(wings.enabled()) << "the walker's fly key does not lift the parked car";
+}
+
 TEST(GenericIksSolve, TheLimbReachesATargetWithinReachAndPointsAtOneBeyond) {
     engine::Engine engine;
     GameObject& upper = GameObject::create("Upper");
