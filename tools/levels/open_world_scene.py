@@ -354,16 +354,17 @@ def walker(name, person, pos, yaw, active=True, look_at=None, parent="", doors=F
         children=[{"prefab": person, "name": "Model", "components": [animator]}])
 
 
-def yard_gate(name, hinge, width, yaw=0, height=1.3, color="#4A4D55"):
+def yard_gate(name, hinge, width, yaw=0, height=1.3, color="#4A4D55", layer=DOOR_LAYER):
     """A slatted gate leaf on its hinge post: the pivot carries the collider the door opener finds and
-    turns (the leaf reaches along the pivot's +x; opening swings it to a yaw of 80)."""
+    turns (the leaf reaches along the pivot's +x; opening swings it to a yaw of 80). On another layer
+    it is a fixed panel of the same fence."""
     rails = [box("Top", (width / 2, height - 0.06, 0), (width, 0.12, 0.08), color, solid=False),
              box("Bottom", (width / 2, 0.18, 0), (width, 0.12, 0.08), color, solid=False),
              box("Brace", (width / 2, height / 2, 0), (math.hypot(width, height - 0.36), 0.08, 0.06), pd.BADGE,
                  solid=False, rotation=[0, 0, round(math.degrees(math.atan2(height - 0.36, width)), 1)])]
     slats = [box(f"Slat{n}", (0.06 + n * (width - 0.12) / 6, height / 2, 0), (0.07, height - 0.1, 0.05), color,
                  solid=False) for n in range(7)]
-    return obj(name, hinge, [0, yaw, 0], layer=DOOR_LAYER, components=[
+    return obj(name, hinge, [0, yaw, 0], layer=layer, components=[
         {"type": "BoxCollider", "center": [width / 2, height / 2, 0], "size": [width, height, 0.1]}],
         children=rails + slats)
 
@@ -619,10 +620,11 @@ ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
            "description": "Your van is in the garage. Walk out of the yard (S) to the bike stand out front (green "
                           "markers). The blue motorbike is yours: press Ride (R). The red one is for sale. Ride "
                           "it onto the street!"}
-# Bikes parked along the kerb facing east, staggered so each rides off clear of the other, far enough
-# apart that a walker is never in both triggers at once (leaving one closes the other's buttons), and
-# with the street behind them, where the bike camera starts (not in the houses).
-BIKE_STAND = [(53.5, -18.6), (59, -16.3)]
+# Bikes parked along the kerb facing east, between the kerb and the pedestrians' way round the block (at
+# 17.5 m from its middle, so nobody shoves them), far enough apart that a walker is never in both
+# triggers at once (leaving one closes the other's buttons), the bike camera starting behind them on the
+# pavement (not in the houses). The owned bike rides off the kerb to its right; the one for sale is ahead.
+BIKE_STAND = [(53.5, -19.0), (63.5, -19.0)]     # either side of the street lamp at x 60
 
 
 def open_world_scene():
@@ -648,8 +650,10 @@ def open_world_scene():
             {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": 6, "height": 3.2,
              "heightDamping": 4}]),
         box("StandSign", (55, pd.CURB + 2.0, -15.06), (4, 0.7, 0.08), GREEN_MARK, solid=False),
-        # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement.
-        yard_gate("YardGate", (48.55, pd.CURB, -15.0), 2.9),
+        # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement
+        # (short of the pedestrians' way); a fixed panel closes the rest of the mouth.
+        yard_gate("YardGate", (48.55, pd.CURB, -15.0), 2.0),
+        yard_gate("GatePanel", (50.55, pd.CURB, -15.0), 0.9, layer=0),
         # The way a walker takes from the yard: through the gate, then to the stand.
         obj("WalkRoute", components=[{"type": "WaypointPath", "closed": False}], children=[
             obj("Yard", (50, pd.CURB, -12.5)), obj("Gate", (50, pd.CURB, -16.3))])]))
