@@ -271,7 +271,8 @@ def pedestrians(count=16):
 
 # Vehicles ------------------------------------------------------------------------------------------
 
-def kit_car(name, prefab, pos, yaw, extra=(), children=(), active=True, speed=95, views=True, tag="Player"):
+def kit_car(name, prefab, pos, yaw, extra=(), children=(), active=True, speed=95, views=True, tag="Player",
+            hold_bar="Canvas/HUD/Hold/Back/Fill"):
     wheels = []
     for node, x, z in [("wheel_fl", -0.8, 1.38), ("wheel_fr", 0.8, 1.38), ("wheel_rl", -0.8, -1.38),
                        ("wheel_rr", 0.8, -1.38)]:
@@ -281,7 +282,7 @@ def kit_car(name, prefab, pos, yaw, extra=(), children=(), active=True, speed=95
              {"type": "Rigidbody", "mass": 1200},
              {"type": "CarController", "wheels": wheels, "engineTorque": 2600, "maxSpeed": speed,
               "brakeTorque": 3000, "canControl": False},
-             {"type": "playerTriggersCar", "holdBar": "Canvas/HUD/Hold/Back/Fill"},
+             {"type": "playerTriggersCar", "holdBar": hold_bar},
              {"type": "MapMarker", "color": pd.BADGE, "size": 14, "rotateWithObject": True}]
     comps += list(extra)
     kids = [model("Model", prefab),
@@ -461,6 +462,22 @@ def town_hud(taxi):
                [label("Caption", "Hold still at the stop...", 22, "#FFFFFF",
                       r=rect((0.5, 1), pivot=(0.5, 0), pos=(0, 4), size=(380, 30)))])
     hold["active"] = False
+    if taxi:
+        # The cab's contact handler shows and hides the fill's own object while it holds at a stop, so
+        # the whole bar (shade, frame, caption) hangs under the fill and appears with it.
+        edge = "#0F2A57"
+        hold = obj("Hold", components=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 56), size=(380, 40))], children=[
+            obj("Fill", active=False, components=[FILL, image(GREEN_MARK, imageType="Filled", fillMethod="Horizontal",
+                                                               fillOrigin=0, fillAmount=0)], children=[
+                obj("Shade", components=[FILL, image(edge + "70")]),
+                obj("CaptionBack", components=[rect((0.5, 1), pivot=(0.5, 0), pos=(0, 6), size=(540, 34)),
+                                               image(edge + "D0")]),
+                obj("Top", components=[rect((0, 1), (1, 1), (0.5, 1), size=(0, 5)), image(edge)]),
+                obj("Bottom", components=[rect((0, 0), (1, 0), (0.5, 0), size=(0, 5)), image(edge)]),
+                obj("Left", components=[rect((0, 0), (0, 1), (0, 0.5), size=(5, 0)), image(edge)]),
+                obj("Right", components=[rect((1, 0), (1, 1), (1, 0.5), size=(5, 0)), image(edge)]),
+                label("Caption", "Hold still: your fare is getting in or out", 22, "#FFFFFF",
+                      r=rect((0.5, 1), pivot=(0.5, 0), pos=(0, 8), size=(520, 30)))])])
     keep.append(hold)
     keep.append(obj("Switch", active=False, components=[rect((0.5, 0.5), pos=(0, 120), size=(640, 70)),
                                                         image("#0F2A57D0")],
@@ -793,7 +810,8 @@ def taxi_scene():
                   {"index": 1 - lv["driver"], "state": "player", "pos": f"Taxi/Level{n}/Extras/Away"}]
         extras = obj("Extras", children=[
             # Placing a walker raises it 1 m, a cab 2 m: both drop onto the ground.
-            obj("DriverStart", (OFFICE_DOOR[0] + 0.5, OFFICE_DOOR[1] - 0.95, OFFICE_DOOR[2] - 2.5), [0, 270, 0]),
+            # South of the rank, so the cab and its door marker are in view from the start.
+            obj("DriverStart", (OFFICE_DOOR[0] + 0.5, OFFICE_DOOR[1] - 0.95, OFFICE_DOOR[2] - 12), [0, 300, 0]),
             obj("CabStart", (RANK_X, -1.4, -6), [0, 180, 0]),
             obj("OtherCab", (RANK_X, -1.4, 4), [0, 180, 0]),
             obj("Away", (0, -40, 0)),
@@ -843,8 +861,8 @@ def taxi_scene():
         office,
         obj("Walkers", children=[walker("Walker0", "officer", (0, -30, 0), 0, look_at="WalkMarker", parent="Walkers"),
                                  walker("Walker1", "citizen_d", (0, -30, 0), 0, look_at="WalkMarker", parent="Walkers")]),
-        obj("Cabs", children=[kit_car("Taxi0", "taxi", (0, -30, 0), 0, tag="Cab"),
-                              kit_car("Taxi1", "taxi", (0, -35, 0), 0, tag="Cab")]),
+        obj("Cabs", children=[kit_car("Taxi0", "taxi", (0, -30, 0), 0, tag="Cab", hold_bar="Canvas/HUD/Hold/Fill"),
+                              kit_car("Taxi1", "taxi", (0, -35, 0), 0, tag="Cab", hold_bar="Canvas/HUD/Hold/Fill")]),
         obj("Taxi", components=[flow], children=levels_objs),
         walk_marker, drive_marker, kit,
         obj("Fuel", components=[{"type": "fuelHandling", "fuelBar": "Canvas/HUD/Fuel/Back/Fill",
