@@ -512,6 +512,15 @@ def town_hud(taxi):
     win["children"][0]["children"][0]["components"][1]["text"] = "Shift Complete!" if taxi else "Delivered!"
     win["children"][0]["children"][1]["components"][1]["text"] = (
         "Every fare home safe. Tips are on the counter." if taxi else "Right on time. Your pay is on the counter.")
+    if not taxi:
+        # A dry tank or the clock ends a delivery with the rewarded continue on offer: a full tank.
+        fail = find(panels, "2 Fail")["children"][0]
+        find(fail, "TextFailedMessage")["components"][1]["text"] = "Out of fuel or out of time."
+        fail["children"].insert(2, button("Refuel", "Watch a video: full tank", rect(pos=(0, -20), size=(440, 70)),
+                                          "#B8860B", "Fail_watchVideo_panel", 26))
+        offer = find(panels, "4 ContinueOffer")["children"][0]
+        find(offer, "Title")["components"][1]["text"] = "Back on the road?"
+        find(find(offer, "WatchVideo"), "Label")["components"][1]["text"] = "Watch a video: full tank"
     ow = find(panels, "10 OpenWorld")
     ow["components"][1]["color"] = "#00000000"
     ow["children"][0]["components"][0] = rect((0.5, 1), pivot=(0.5, 1), pos=(0, -120), size=(620, 90))
