@@ -1,5 +1,7 @@
 #include "app/bot/CarDriving.h"
 
+#include "app/bot/BotGeometry.h"
+
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -39,7 +41,7 @@ engine::Vector3 TownRoads::carrot(const engine::Vector3& from, const engine::Vec
 }
 
 float CarDriving::yawTo(const engine::Vector3& from, const engine::Vector3& to) {
-    return std::atan2(to.x - from.x, to.z - from.z) * 57.29578f;
+    return bot::yawTo(from, to);
 }
 
 float CarDriving::deltaAngle(float from, float to) {

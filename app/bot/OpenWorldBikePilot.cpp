@@ -1,5 +1,6 @@
 #include "app/bot/OpenWorldBikePilot.h"
 
+#include "app/bot/BotGeometry.h"
 #include "app/bot/GridRoads.h"
 #include "app/bot/PoliceDogPilot.h"
 #include "app/bot/SceneQuery.h"
@@ -38,9 +39,6 @@ constexpr float RideSpeed = 6;
 // A route point counts as reached this near.
 constexpr float RoutePointReached = 0.8f;
 
-float yawOf(const engine::Vector3& v) {
-    return std::atan2(v.x, v.z) * engine::Mathf::Rad2Deg;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "app/bot/PoliceDogPilot.h"
 
+#include "app/bot/BotGeometry.h"
+
 #include "game/core/gameController.h"
 #include "game/core/statics_.h"
 #include "game/missions/Character_Controller.h"
@@ -25,17 +27,8 @@ namespace app::bot {
 
 namespace {
 
-float flatDistance(const engine::Vector3& a, const engine::Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
 
-float yawTo(const engine::Vector3& from, const engine::Vector3& to) {
-    return engine::Mathf::atan2(to.x - from.x, to.z - from.z) * engine::Mathf::Rad2Deg;
-}
 
-float yawOf(const engine::Vector3& forward) {
-    return engine::Mathf::atan2(forward.x, forward.z) * engine::Mathf::Rad2Deg;
-}
 
 bool shown(const engine::Ref<engine::GameObject>& go) {
     return go && go->activeInHierarchy();

@@ -1,5 +1,6 @@
 #include "app/bot/TaxiPilot.h"
 
+#include "app/bot/BotGeometry.h"
 #include "app/bot/PoliceDogPilot.h"
 
 #include "game/core/gameController.h"
@@ -26,13 +27,7 @@ namespace app::bot {
 
 namespace {
 
-float flatDistance(const engine::Vector3& a, const engine::Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
 
-float yawTo(const engine::Vector3& from, const engine::Vector3& to) {
-    return engine::Mathf::atan2(to.x - from.x, to.z - from.z) * engine::Mathf::Rad2Deg;
-}
 
 // The point of the nearest street's centre line level with p, and how far p is from it.
 std::pair<engine::Vector3, float> onCentreLine(const GridRoads& roads, const engine::Vector3& p) {

@@ -1,5 +1,7 @@
 #include "app/bot/VehicleSteering.h"
 
+#include "app/bot/BotGeometry.h"
+
 #include "engine/math/Mathf.h"
 
 #include <algorithm>
@@ -16,7 +18,7 @@ float VehicleSteering::angleTo(const engine::Transform& vehicle, const engine::V
 }
 
 float VehicleSteering::flatDistance(const engine::Vector3& a, const engine::Vector3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
+    return bot::flatDistance(a, b);
 }
 
 float VehicleSteering::turnAt(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& c) {

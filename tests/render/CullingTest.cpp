@@ -16,6 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::GameObject;
-
-fs::path scratch(const std::string& name) {
-    auto dir = fs::temp_directory_path() / ("k9-culling-" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 struct Frame {
     int width = 0;
@@ -61,7 +54,7 @@ class Drawn {
 public:
     Drawn(const fs::path& content, int scene, int width = 640, int height = 360) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{content, scratch("user"), 3, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{content, k9test::scratchDir("user"), 3, false});
         engine::ModuleOptions modules;
         modules.modules = {engine::Module::Physics, engine::Module::Animation, engine::Module::Input,
                            engine::Module::Ui,      engine::Module::Scenes,    engine::Module::Window};
@@ -132,7 +125,7 @@ class CullingScene : public ::testing::Test {
 protected:
     static fs::path content() {
         static const fs::path dir = [] {
-            const fs::path d = scratch("street");
+            const fs::path d = k9test::scratchDir("street");
             const auto bytes = k9test::GlbFixture::bar().bytes();
             fs::create_directories(d / "models");
             std::ofstream(d / "models" / "bar.glb", std::ios::binary)

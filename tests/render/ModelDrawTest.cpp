@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::GameObject;
-
-fs::path scratch(const std::string& name) {
-    auto dir = fs::temp_directory_path() / ("k9-model-draw-" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 struct Frame {
     int width = 0;
@@ -87,7 +80,7 @@ class Drawn {
 public:
     Drawn(const fs::path& content, int scene, int width = 640, int height = 360) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{content, scratch("user"), 3, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{content, k9test::scratchDir("user"), 3, false});
         if (fs::exists(content / "settings.json")) {
             engine::Settings::install(*engine_, content);
         }
@@ -121,7 +114,7 @@ private:
 };
 
 TEST(ModelDraw, TheBindPoseSkinnedDrawsTheSamePixelsAsTheMeshUnskinned) {
-    const fs::path dir = scratch("bind");
+    const fs::path dir = k9test::scratchDir("bind");
     {
         const auto bytes = k9test::GlbFixture::bar().bytes();
         fs::create_directories(dir / "models");
@@ -224,7 +217,7 @@ namespace {
 // The UI art: an SVG panel drawn nine-sliced keeps its rounded corners at their size whatever the
 // rectangle, and a SpriteSwap button shows the pressed picture while held.
 TEST(UiArtDraw, SlicedPanelsKeepTheirCornersAndButtonsSwapTheirPictures) {
-    const fs::path dir = scratch("ui");
+    const fs::path dir = k9test::scratchDir("ui");
     fs::create_directories(dir / "scenes");
     fs::create_symlink(fs::path(K9_CONTENT_DIR) / "ui", dir / "ui");
     std::ofstream(dir / "scenes" / "05-ui.json") << R"({"objects": [

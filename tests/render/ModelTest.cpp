@@ -15,13 +15,13 @@
 #include "engine/render/Model.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -30,13 +30,6 @@ using engine::Model;
 using engine::Quaternion;
 using engine::Vector3;
 using k9test::GlbFixture;
-
-fs::path scratch(const std::string& name) {
-    auto dir = fs::temp_directory_path() / ("k9-models-" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 void write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(file.parent_path());
@@ -225,7 +218,7 @@ TEST(ModelLoad, BrokenFilesAreRefusedWithTheFileAndTheItem) {
 class ModelScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = scratch(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = k9test::scratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         write(dir_ / "models" / "bar.glb", GlbFixture::bar().bytes());
         write(dir_ / "models" / "models.json",
               std::string(R"([{"name": "bar", "file": "bar.glb", "clips": {"bend": {"loop": true}}}])"));
