@@ -24,6 +24,8 @@ public:
     // Less than this many metres in StuckWindow seconds while walking: stuck.
     static constexpr float StuckMetres = 0.5f;
     static constexpr double StuckWindow = 1.5;
+    // Seconds the cab waits for traffic in its way before it goes on regardless.
+    static constexpr double MaxYield = 4;
 
     std::string name() const override { return "taxi"; }
     bool claims(const PilotContext& context) const override;
@@ -43,6 +45,10 @@ private:
         return d;
     }();
     GridRoads roads_;
+    // The driving route, planned when the leg's marker moved; corners are dropped as they are passed.
+    std::vector<engine::Vector3> drivePlan_;
+    engine::Vector3 drivePlannedFor_{1e9f, 0, 1e9f};
+    double yieldSince_ = -1;
     // The walking route, planned when the leg's marker moved.
     std::vector<engine::Vector3> walkRoute_;
     engine::Vector3 walkPlannedFor_{1e9f, 0, 1e9f};

@@ -127,7 +127,8 @@ bool playerPrefz::deductCashAndUnlock(int amount, const std::string& unlockKey) 
         return false;
     }
     const auto left = static_cast<int>(static_cast<unsigned int>(static_cast<long long>(cash) - amount));
-    Preferences::setInts({{CASH, left}, {unlockKey, Unlocked}});
+    // The unlock goes where the getters read it: under the mode's prefix (the purse has none).
+    Preferences::setInts({{stored(CASH), left}, {stored(unlockKey), Unlocked}});
     return true;
 }
 

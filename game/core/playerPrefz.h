@@ -61,9 +61,10 @@ public:
     static void addCash(int amount);
     // Stores getCash() - amount and returns true when amount <= getCash(); otherwise stores nothing.
     static bool deductCash(int amount);
-    // A purchase: deductCash(amount) and key = Unlocked as one store transaction, so a crash between
-    // them can neither take the coins without the unlock nor give the unlock for nothing. False (and
-    // nothing written) when the balance does not cover the amount.
+    // A purchase: deductCash(amount) and key = Unlocked (under the mode's prefix, where the getters
+    // read it) as one store transaction, so a crash between them can neither take the coins without
+    // the unlock nor give the unlock for nothing. False (and nothing written) when the balance does
+    // not cover the amount.
     static bool deductCashAndUnlock(int amount, const std::string& unlockKey);
 
     // Passed levels per mode.

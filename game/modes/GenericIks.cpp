@@ -1,6 +1,7 @@
 #include "game/modes/GenericIks.h"
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 
 #include <algorithm>
@@ -70,24 +71,26 @@ void GenericIks::setLookAtPosition(const engine::Vector3& target) {
     if (!head) {
         return;
     }
-    const engine::Vector3 facing = animator->transform().forward();
+    const engine::Transform& body = animator->transform();
     engine::Vector3 look = target - head->position();
     if (look.magnitude() < 1e-4f) {
         return;
     }
-    look = look.normalized();
-    // Past the neck's reach the head turns as far as it can toward the target.
-    const float angle = engine::Vector3::angle(facing, look);
-    if (angle > MaxLookAngle) {
-        const engine::Quaternion partial =
-            engine::Quaternion::slerp(engine::Quaternion::identity(), engine::Quaternion::fromToRotation(facing, look),
-                                      MaxLookAngle / angle);
-        look = partial * facing;
+    if (!headInBody_) {
+        headInBody_ = engine::Quaternion::inverse(body.rotation()) * head->rotation();
     }
-    // The turn from the body's facing to the target, on top of the animated head: the head bone's own
-    // axes depend on the rig, the facing does not.
-    const engine::Quaternion turn = engine::Quaternion::fromToRotation(facing, look);
-    head->setRotation(turn * head->rotation());
+    head->setRotation(lookRotation(body.rotation(), *headInBody_, look.normalized()));
+}
+
+engine::Quaternion GenericIks::lookRotation(const engine::Quaternion& body, const engine::Quaternion& headInBody,
+                                            const engine::Vector3& look) {
+    // The look in the body's own frame: a turn about its up, then a nod; both within the neck's reach.
+    const engine::Vector3 local = engine::Quaternion::inverse(body) * look;
+    const float flat = std::sqrt(local.x * local.x + local.z * local.z);
+    const float yaw = std::clamp(std::atan2(local.x, local.z) * engine::Mathf::Rad2Deg, -MaxLookAngle, MaxLookAngle);
+    const float up = std::clamp(std::atan2(local.y, flat) * engine::Mathf::Rad2Deg, -MaxLookPitch, MaxLookPitch);
+    // The head bone's own axes depend on the rig; the body's do not.
+    return body * engine::Quaternion::euler(-up, yaw, 0) * headInBody;
 }
 
 void GenericIks::setIKGoal(Goal goal, const engine::Vector3& position, const engine::Quaternion& rotation) {

@@ -10,6 +10,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
+#include <optional>
+
 namespace game {
 
 class GenericIks : public engine::Component {
@@ -18,6 +20,8 @@ public:
     enum Goal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
     // The head turns at most this far from the body's facing.
     static constexpr float MaxLookAngle = 75;
+    // And nods at most this far up or down.
+    static constexpr float MaxLookPitch = 40;
 
     engine::Ref<engine::Animator> animator;
     bool doNow = false;
@@ -50,6 +54,16 @@ public:
     // lengths allow). Public for the tests.
     static void solveTwoBone(engine::Transform& upper, engine::Transform& lower, engine::Transform& end,
                              const engine::Vector3& target);
+    // The head's world rotation that looks along `look` (unit): a turn about the body's up of at most
+    // MaxLookAngle, then a nod of at most MaxLookPitch (so the head never rolls), given the head's
+    // rotation relative to the body (`headInBody`). Public for the tests.
+    static engine::Quaternion lookRotation(const engine::Quaternion& body, const engine::Quaternion& headInBody,
+                                           const engine::Vector3& look);
+
+private:
+    // The head relative to the body when the look-at first ran: the turn is put on this each frame,
+    // so it does not pile up on a head the clips leave alone.
+    std::optional<engine::Quaternion> headInBody_;
 };
 
 } // namespace game

@@ -8,6 +8,10 @@ namespace game {
 engine::Sequence levelCountdown() {
     const int seconds = static_cast<int>(timeController::time);
     if (seconds <= 0) {
+        // An untimed level shows no clock.
+        if (timeController::instance) {
+            timeController::instance->closeTimerLevel();
+        }
         co_return;
     }
     co_await engine::waitUntil([] { return statics_::GAMEPLAY_STARTED; });

@@ -10,11 +10,19 @@
 // are not deliveries: vehicle 0 is parked there and the cameras stay off, so the level's own objects
 // (a walking player, bikes) run it. startFuel lets a level begin on a low tank, so the player has to
 // call at a fuel station on the way.
+//
+// Until play begins (the objective confirmed) the fuel does not drain and introCamera, a camera rig,
+// frames the start: from introOffset in the start pose's frame it looks at introLookAt there (over the
+// car, down the street ahead), turning slowly round the car; then it goes and the camera glides to the
+// driving rig.
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 
 #include <vector>
 
@@ -41,10 +49,18 @@ public:
     // Seconds from the arrival at the first point to next_2; 0 waits for the scene to call it.
     float switchSeconds = 3;
     std::vector<int> onFootLevels;
+    // HUD pieces of the driving levels, hidden on the on-foot ones (the fuel and wings bars).
+    std::vector<engine::Ref<engine::GameObject>> onFootHidden;
     // The tank at the start of each level (0..1, level order); levels past the end start full.
     std::vector<float> startFuel;
     // Hidden while the switch plays (the driving controls).
     engine::Ref<engine::GameObject> switchText;
+    engine::Ref<engine::Transform> introCamera;
+    engine::Vector3 introOffset{6, 30, -30};
+    engine::Vector3 introLookAt{0, 0, 50};
+    // Degrees per second the intro turns round the car, up to introTurn.
+    float introTurnSpeed = 1.5f;
+    float introTurn = 25;
 
     template <class D>
     static void describe(D& d) {
@@ -60,7 +76,13 @@ public:
         d.field("level", &C::level);
         d.field("switchSeconds", &C::switchSeconds, engine::atLeast(0).in("s"));
         d.field("onFootLevels", &C::onFootLevels);
+        d.field("onFootHidden", &C::onFootHidden);
         d.field("startFuel", &C::startFuel);
+        d.field("introCamera", &C::introCamera);
+        d.field("introOffset", &C::introOffset, engine::unit("m"));
+        d.field("introLookAt", &C::introLookAt, engine::unit("m"));
+        d.field("introTurnSpeed", &C::introTurnSpeed, engine::unit("degrees/s"));
+        d.field("introTurn", &C::introTurn, engine::unit("degrees"));
         d.method("next_1", &C::next_1);
         d.method("stoppedAtLocation", &C::stoppedAtLocation);
         d.method("afterFewSeconds", &C::afterFewSeconds);
@@ -93,6 +115,8 @@ private:
     engine::GameObject* vehicle(int i) const;
     engine::Transform* levelChild(const engine::Ref<engine::Transform>& parent) const;
     void fillTank();
+    // The start shot until play begins; the tank holds meanwhile.
+    engine::Sequence intro(engine::Vector3 at, engine::Quaternion facing);
 
     Stage stage_ = Stage::ToFirst;
     bool timerWasRunning_ = false;

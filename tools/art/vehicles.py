@@ -197,53 +197,68 @@ def refuse_truck():
     k.export("refuse_truck", "car", "Refuse truck", nodes=nodes + ["body", "seat"])
 
 
-def motorbike():
+def motorbike(name="motorbike", label="Police motorbike", paint="police_blue", stripe="badge_yellow", rider=True):
+    """The police motorbike; parked bikes have no one on them (their rider node stays, empty)."""
     k.reset()
     root = k.root()
     b = k.Builder()
-    # frame, tank, seat, engine, exhaust; police blue with a yellow stripe
-    b.box((0.3, 0.8, 0.28), (0, -0.05, 0.75), "police_blue", bevel=0.08, taper=(0.8, 0.9))
-    b.box((0.04, 0.6, 0.06), (0.15, -0.05, 0.78), "badge_yellow")
-    b.box((0.04, 0.6, 0.06), (-0.15, -0.05, 0.78), "badge_yellow")
+    # frame, tank, seat, engine, exhaust; the paint with a stripe either side
+    b.box((0.3, 0.8, 0.28), (0, -0.05, 0.75), paint, bevel=0.08, taper=(0.8, 0.9))
+    b.box((0.04, 0.6, 0.06), (0.15, -0.05, 0.78), stripe)
+    b.box((0.04, 0.6, 0.06), (-0.15, -0.05, 0.78), stripe)
     b.box((0.26, 0.6, 0.1), (0, 0.45, 0.82), "black", bevel=0.03)
     b.box((0.3, 0.45, 0.32), (0, 0.05, 0.45), "dark_steel", bevel=0.05)
     b.cyl(0.05, 0.7, (0.18, 0.45, 0.38), "steel", rot=(80, 0, 0), seg=6)
-    b.box((0.22, 0.4, 0.12), (0, 0.7, 0.62), "police_blue", bevel=0.03)
+    b.box((0.22, 0.4, 0.12), (0, 0.7, 0.62), paint, bevel=0.03)
     b.box((0.24, 0.04, 0.08), (0, 0.91, 0.62), "taillight", material="glow")
     b.cyl(0.035, 0.5, (0, 0.55, 0.45), "dark_steel", rot=(-60, 0, 0), seg=6)
     k.mesh_object("body", b, parent=root)
     hb = k.Builder()
     hb.cyl(0.035, 0.6, (0, -0.6, 0.6), "steel", rot=(-20, 0, 0), seg=6)
-    hb.box((0.26, 0.2, 0.22), (0, -0.66, 0.95), "police_blue", bevel=0.05)
+    hb.box((0.26, 0.2, 0.22), (0, -0.66, 0.95), paint, bevel=0.05)
     hb.box((0.16, 0.04, 0.12), (0, -0.77, 0.93), "headlight", material="glow")
     hb.box((0.05, 0.1, 0.2), (0, -0.6, 1.1), "glass")
     hb.cyl(0.02, 0.7, (0, -0.55, 1.0), "black", rot=(0, 90, 0), seg=6)
     k.mesh_object("handlebar", hb, parent=root, at=(0, -0.55, 1.0))
     wheel("wheel_f", root, (0, -0.72, 0.32), 0.32, 0.12, seg=12)
     wheel("wheel_r", root, (0, 0.68, 0.32), 0.32, 0.14, seg=12)
-    rider = k.empty("rider", parent=root, at=(0, 0.35, 0.9))
-    k.mesh_object("rider_body", rider_mesh(), parent=rider, at=(0, 0.35, 0.9))
-    k.export("motorbike", "bike", "Police motorbike",
-             nodes=["body", "handlebar", "wheel_f", "wheel_r", "rider", "rider_body"])
+    rider_node = k.empty("rider", parent=root, at=(0, 0.35, 0.9))
+    nodes = ["body", "handlebar", "wheel_f", "wheel_r", "rider"]
+    if rider:
+        k.mesh_object("rider_body", rider_mesh(), parent=rider_node, at=(0, 0.35, 0.9))
+        nodes.append("rider_body")
+    k.export(name, "bike", label, nodes=nodes)
 
 
-def rider_mesh():
-    """A police rider sitting on the bike, leaning to the bars (rigid; the bike leans it)."""
+def rider_mesh(bevel=True):
+    """A police rider sitting on the bike, leaning to the bars (rigid; the bike leans it). Without
+    bevels it stays within a prop's budget."""
+    def bv(v):
+        return v if bevel else 0
     b = k.Builder()
-    b.box((0.34, 0.24, 0.18), (0, 0.35, 0.95), "police_navy", bevel=0.03)
-    b.box((0.4, 0.24, 0.45), (0, 0.25, 1.2), "badge_yellow", rot=(-20, 0, 0), bevel=0.05)
+    b.box((0.34, 0.24, 0.18), (0, 0.35, 0.95), "police_navy", bevel=bv(0.03))
+    b.box((0.4, 0.24, 0.45), (0, 0.25, 1.2), "badge_yellow", rot=(-20, 0, 0), bevel=bv(0.05))
     b.box((0.405, 0.245, 0.06), (0, 0.24, 1.18), "police_navy", rot=(-20, 0, 0))
-    b.box((0.3, 0.32, 0.32), (0, 0.1, 1.55), "police_navy", bevel=0.08)
+    b.box((0.3, 0.32, 0.32), (0, 0.1, 1.55), "police_navy", bevel=bv(0.08))
     b.box((0.26, 0.04, 0.12), (0, -0.06, 1.55), "glass")
     b.box((0.05, 0.05, 0.08), (0, 0.12, 1.73), "badge_yellow")
     for s in (1, -1):
-        b.box((0.12, 0.34, 0.12), (s * 0.22, 0.05, 1.28), "police_blue", rot=(30, 0, 0), bevel=0.02)
-        b.box((0.11, 0.3, 0.11), (s * 0.25, -0.28, 1.1), "police_blue", rot=(10, 0, 0), bevel=0.02)
+        b.box((0.12, 0.34, 0.12), (s * 0.22, 0.05, 1.28), "police_blue", rot=(30, 0, 0), bevel=bv(0.02))
+        b.box((0.11, 0.3, 0.11), (s * 0.25, -0.28, 1.1), "police_blue", rot=(10, 0, 0), bevel=bv(0.02))
         b.box((0.1, 0.1, 0.1), (s * 0.3, -0.5, 1.02), "black")
-        b.box((0.16, 0.42, 0.15), (s * 0.16, 0.15, 0.85), "police_navy", rot=(-10, 0, 0), bevel=0.02)
-        b.box((0.14, 0.14, 0.4), (s * 0.19, -0.08, 0.6), "police_navy", rot=(20, 0, 0), bevel=0.02)
-        b.box((0.15, 0.26, 0.1), (s * 0.19, -0.13, 0.38), "shoe", bevel=0.03)
+        b.box((0.16, 0.42, 0.15), (s * 0.16, 0.15, 0.85), "police_navy", rot=(-10, 0, 0), bevel=bv(0.02))
+        b.box((0.14, 0.14, 0.4), (s * 0.19, -0.08, 0.6), "police_navy", rot=(20, 0, 0), bevel=bv(0.02))
+        b.box((0.15, 0.26, 0.1), (s * 0.19, -0.13, 0.38), "shoe", bevel=bv(0.03))
     return b
+
+
+def bike_rider():
+    """The officer seated on a parked bike when the player rides it: the rider of the police motorbike
+    alone, in the bike's own frame, so placed at a bike's origin it sits on the seat."""
+    k.reset()
+    root = k.root()
+    k.mesh_object("body", rider_mesh(bevel=False), parent=root)
+    k.export("bike_rider", "prop", "Seated police rider", nodes=["body"])
 
 
 def tank():
@@ -429,6 +444,10 @@ ALL = {
     "wreck_bus": lambda: wreck("wreck_bus", "Bus wreck", _wreck_bus),
     "wreck_tanker": lambda: wreck("wreck_tanker", "Tanker wreck", _wreck_tanker), "refuse_truck": refuse_truck, "motorbike": motorbike, "tank": tank,
     "getaway_bike": getaway_bike,
+    "motorbike_parked": lambda: motorbike("motorbike_parked", "Police motorbike (parked)", rider=False),
+    "motorbike_red": lambda: motorbike("motorbike_red", "Street motorbike (red, for sale)", "car_red", "van_white",
+                                       rider=False),
+    "bike_rider": bike_rider,
 }
 
 only = sys.argv[sys.argv.index("--") + 2:] if "--" in sys.argv else []

@@ -163,6 +163,55 @@ def fuel_station(name, x, z, yaw):
         obj("Pumps", children=pumps), obj("Cans", children=cans)])
 
 
+# The minimap's sheet -------------------------------------------------------------------------------
+# The map is a flat sheet of the town drawn high above it: the minimap looks down from above the sheet
+# and sees only the sheet, while the main camera's far plane never reaches it. Streets dark with a pale
+# centre line, blocks pale with the houses darker, park and fields green, water blue, fuel stations
+# orange, the take-off strip with its markings. It casts no shadows and has no colliders.
+
+MAP_Y = 400
+MAP_COLORS = {"asphalt": "#4A4D55", "line": "#F4F1EA", "block": "#D2C7B4", "house": "#8E7A64",
+              "park": "#6FAE4F", "field": "#93BF72", "water": "#4FA3C7", "fuel": "#F28C28",
+              "strip": "#2F3238", "edge": "#C96F4A", "land": "#7FA866"}
+
+
+def map_sheet(town_obj, stations):
+    parts = []
+    n = [0]
+
+    def flat(x, z, sx, sz, color, layer):
+        n[0] += 1
+        parts.append(obj(f"M{n[0]}", (x, MAP_Y + layer * 0.05, z), None, (sx, 0.04, sz),
+                         [mesh("Cube", MAP_COLORS[color], False)]))
+
+    flat(45, 0, 2 * EDGE + 90, 2 * EDGE, "asphalt", 0)
+    cs = centres()
+    for i, cx in enumerate(cs):
+        for j, cz in enumerate(cs):
+            flat(cx, cz, 40, 40, "park" if (i, j) == (1, 1) else "block", 1)
+    for s in STREETS:
+        flat(s, 0, 0.7, 2 * EDGE, "line", 1)
+        flat(0, s, 2 * EDGE, 0.7, "line", 1)
+    # Houses: each building's walls, where the town put them.
+    for house in next(c for c in town_obj["children"] if c["name"] == "Buildings")["children"]:
+        walls = next(c for c in house["children"] if c["name"] == "Walls")
+        (hx, _, hz), (sx, _, sz) = house["position"], walls["scale"]
+        flat(hx, hz, sx, sz, "house", 2)
+    flat(2, -2, 12, 8, "water", 2)  # the park's pond
+    flat(130, 40, 90, 90, "field", 1)
+    flat(130, -65, 90, 40, "field", 1)
+    flat(135, 45, 44, 30, "water", 2)
+    flat(130, STRIP_Z, 90, 14, "strip", 2)
+    for x in range(92, STRIP_END - 4, 8):
+        flat(x, STRIP_Z, 4, 0.7, "line", 3)
+    for (x, z) in stations:
+        flat(x, z, 12, 16, "fuel", 2)
+    for (x, z, sx, sz) in [(-EDGE - 0.5, 0, 1.5, 2 * EDGE), (45, EDGE + 0.5, 2 * EDGE + 92, 1.5),
+                           (45, -EDGE - 0.5, 2 * EDGE + 92, 1.5), (STRIP_END + 0.5, 0, 1.5, 2 * EDGE)]:
+        flat(x, z, sx, sz, "edge", 3)
+    return obj("MapSheet", children=parts)
+
+
 def loop(x0, z0, x1, z1, inset=3):
     """Clockwise seen from above (block on the driver's right): north on the west side, east on the north."""
     pts = []
@@ -175,7 +224,7 @@ def loop(x0, z0, x1, z1, inset=3):
     return pts
 
 
-def traffic(per_path=5, total=None):
+def traffic(per_path=5, total=None, look_ahead=0):
     paths, cars, n = [], [], 0
     for i in range(3):
         for j in range(3):
@@ -193,7 +242,8 @@ def traffic(per_path=5, total=None):
                     {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.9, 1.6, length]},
                     {"type": "Rigidbody", "mass": 1300, "isKinematic": True},
                     {"type": "PathMover", "speed": 7 + (n % 4) * 0.8, "moving": False, "turnSpeed": 140},
-                    {"type": "trafficCar", "stopSeconds": 2.5, "blockMask": [CAR_LAYER]}],
+                    {"type": "trafficCar", "stopSeconds": 2.5, "blockMask": [CAR_LAYER],
+                     **({"lookAhead": look_ahead} if look_ahead else {})}],
                     children=[model("Model", m)]))
                 n += 1
     return [obj("Routes", children=paths), obj("TrafficCars", children=cars),
@@ -222,7 +272,8 @@ def pedestrians(count=16):
 
 # Vehicles ------------------------------------------------------------------------------------------
 
-def kit_car(name, prefab, pos, yaw, extra=(), children=(), active=True, speed=95, views=True, tag="Player"):
+def kit_car(name, prefab, pos, yaw, extra=(), children=(), active=True, speed=95, views=True, tag="Player",
+            hold_bar="Canvas/HUD/Hold/Back/Fill"):
     wheels = []
     for node, x, z in [("wheel_fl", -0.8, 1.38), ("wheel_fr", 0.8, 1.38), ("wheel_rl", -0.8, -1.38),
                        ("wheel_rr", 0.8, -1.38)]:
@@ -232,7 +283,7 @@ def kit_car(name, prefab, pos, yaw, extra=(), children=(), active=True, speed=95
              {"type": "Rigidbody", "mass": 1200},
              {"type": "CarController", "wheels": wheels, "engineTorque": 2600, "maxSpeed": speed,
               "brakeTorque": 3000, "canControl": False},
-             {"type": "playerTriggersCar", "holdBar": "Canvas/HUD/Hold/Back/Fill"},
+             {"type": "playerTriggersCar", "holdBar": hold_bar},
              {"type": "MapMarker", "color": pd.BADGE, "size": 14, "rotateWithObject": True}]
     comps += list(extra)
     kids = [model("Model", prefab),
@@ -260,7 +311,7 @@ def winged_car(name, pos, yaw):
     return kit_car(name, "police_car", pos, yaw, extra=[fly], children=[wings, wing_colliders])
 
 
-def bike(name, pos, yaw):
+def bike(name, pos, yaw, look="motorbike_parked"):
     # The wheels hang low enough that the loaded bike rests with its root a few centimetres above the
     # ground: the lock's short ground ray starts there.
     wheels = [{"position": [0, 0.14, 0.72], "radius": 0.32, "suspensionRestLength": 0.25, "steered": True,
@@ -278,8 +329,9 @@ def bike(name, pos, yaw):
                 obj("Collider", (0, 1, 0), layer=BIKE_LAYER, components=[
                     {"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 3.4]}]),
                 obj("Components", active=False), obj("Sounds", active=False)]),
-            model("Model", "motorbike"),
-            obj("Rider", (0, 0.9, -0.15), components=[{"type": "BikeRiderAnimation", "player": f"Bikes/{name}/Rider"}])])
+            model("Model", look),
+            # The seat: a rider model in the bike's frame sits right when placed here.
+            obj("Rider", components=[{"type": "BikeRiderAnimation", "player": f"Bikes/{name}/Rider"}])])
 
 
 # Walking ------------------------------------------------------------------------------------------
@@ -302,16 +354,17 @@ def walker(name, person, pos, yaw, active=True, look_at=None, parent="", doors=F
         children=[{"prefab": person, "name": "Model", "components": [animator]}])
 
 
-def yard_gate(name, hinge, width, yaw=0, height=1.3, color="#4A4D55"):
+def yard_gate(name, hinge, width, yaw=0, height=1.3, color="#4A4D55", layer=DOOR_LAYER):
     """A slatted gate leaf on its hinge post: the pivot carries the collider the door opener finds and
-    turns (the leaf reaches along the pivot's +x; opening swings it to a yaw of 80)."""
+    turns (the leaf reaches along the pivot's +x; opening swings it to a yaw of 80). On another layer
+    it is a fixed panel of the same fence."""
     rails = [box("Top", (width / 2, height - 0.06, 0), (width, 0.12, 0.08), color, solid=False),
              box("Bottom", (width / 2, 0.18, 0), (width, 0.12, 0.08), color, solid=False),
              box("Brace", (width / 2, height / 2, 0), (math.hypot(width, height - 0.36), 0.08, 0.06), pd.BADGE,
                  solid=False, rotation=[0, 0, round(math.degrees(math.atan2(height - 0.36, width)), 1)])]
     slats = [box(f"Slat{n}", (0.06 + n * (width - 0.12) / 6, height / 2, 0), (0.07, height - 0.1, 0.05), color,
                  solid=False) for n in range(7)]
-    return obj(name, hinge, [0, yaw, 0], layer=DOOR_LAYER, components=[
+    return obj(name, hinge, [0, yaw, 0], layer=layer, components=[
         {"type": "BoxCollider", "center": [width / 2, height / 2, 0], "size": [width, height, 0.1]}],
         children=rails + slats)
 
@@ -388,8 +441,8 @@ def town_hud(taxi):
         if n in ("Health", "DistanceBar", "BombBar", "PickUp", "Blood"):
             continue
         if n == "Help":
-            c["components"][1]["text"] = ("W/S: drive or walk   A/D: steer   Space: brake   Shift: run   "
-                                          + ("" if taxi else "F: fly   ") + "C: view   Esc: pause")
+            c["components"][1]["text"] = (("W/S: drive or walk" if taxi else "W/S: go") + "   A/D: steer   Space: brake   Shift: run   "
+                                          + ("" if taxi else "F: fly   R: ride   ") + "C: view   Esc: pause")
         if n == "Controls":
             stick = [k for k in c["children"] if k["name"] == "Stick"]
             walk = obj("Walk", active=taxi, components=[FILL], children=[
@@ -410,6 +463,22 @@ def town_hud(taxi):
                [label("Caption", "Hold still at the stop...", 22, "#FFFFFF",
                       r=rect((0.5, 1), pivot=(0.5, 0), pos=(0, 4), size=(380, 30)))])
     hold["active"] = False
+    if taxi:
+        # The cab's contact handler shows and hides the fill's own object while it holds at a stop, so
+        # the whole bar (shade, frame, caption) hangs under the fill and appears with it.
+        edge = "#0F2A57"
+        hold = obj("Hold", components=[rect((0.5, 0), pivot=(0.5, 0), pos=(0, 56), size=(380, 40))], children=[
+            obj("Fill", active=False, components=[FILL, image(GREEN_MARK, imageType="Filled", fillMethod="Horizontal",
+                                                               fillOrigin=0, fillAmount=0)], children=[
+                obj("Shade", components=[FILL, image(edge + "70")]),
+                obj("CaptionBack", components=[rect((0.5, 1), pivot=(0.5, 0), pos=(0, 6), size=(540, 34)),
+                                               image(edge + "D0")]),
+                obj("Top", components=[rect((0, 1), (1, 1), (0.5, 1), size=(0, 5)), image(edge)]),
+                obj("Bottom", components=[rect((0, 0), (1, 0), (0.5, 0), size=(0, 5)), image(edge)]),
+                obj("Left", components=[rect((0, 0), (0, 1), (0, 0.5), size=(5, 0)), image(edge)]),
+                obj("Right", components=[rect((1, 0), (1, 1), (1, 0.5), size=(5, 0)), image(edge)]),
+                label("Caption", "Hold still: your fare is getting in or out", 22, "#FFFFFF",
+                      r=rect((0.5, 1), pivot=(0.5, 0), pos=(0, 8), size=(520, 30)))])])
     keep.append(hold)
     keep.append(obj("Switch", active=False, components=[rect((0.5, 0.5), pos=(0, 120), size=(640, 70)),
                                                         image("#0F2A57D0")],
@@ -497,7 +566,7 @@ def head(gc):
     return [gc, obj("Timer", components=[{"type": "timeController", "timerUI": "Canvas/HUD/TimeBar"}])]
 
 
-def tail(rigs, gc, taxi):
+def tail(rigs, gc, taxi, minimap=None):
     camera = obj("Main Camera", (0, 10, -20), tag="MainCamera", components=[
         {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 155,
          "backgroundColor": "#6FA8DC"},
@@ -507,7 +576,7 @@ def tail(rigs, gc, taxi):
         pd.sound_manager(),
         obj("Minimap", components=[{"type": "Minimap", "target": "Main Camera", "height": 90, "orthographicSize": 55,
                                     "rotateWithTarget": False, "frame": "Canvas/HUD/Map Frame/Map",
-                                    "backgroundColor": "#3A3D44"}]),
+                                    "backgroundColor": "#3A3D44", **(minimap or {})}]),
         pd.front_end_piece("navigation.json"),
         town_hud(taxi),
         camera,
@@ -527,6 +596,9 @@ def game_controller(levels, player):
                                         "output": "MainMixer/UI"}])])
 
 
+# Open world: the fuel stations (x, z), in the halves of their blocks the houses leave free.
+OW_STATIONS = [(-42, 58), (58, -52)]
+
 # Open world: deliveries. Start pose of the patrol car, the depot (first point), the drop (second point).
 DELIVERIES = [
     {"start": ((-25 + LANE, 0.6, -60), 0), "a": ((-50 + 0, 0, -25 - LANE), 90), "b": ((25 + LANE, 0, 50), 180),
@@ -545,10 +617,14 @@ DELIVERIES = [
 ]
 # On foot: the officer leaves the garage yard up the alley through its gate to the bike stand in front.
 ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
-           "description": "Your van is in the garage. Walk down the yard to the bike stand out front (green "
+           "description": "Your van is in the garage. Walk out of the yard (S) to the bike stand out front (green "
                           "markers). The blue motorbike is yours: press Ride (R). The red one is for sale. Ride "
                           "it onto the street!"}
-BIKE_STAND = [(53.5, -17.5), (56.5, -17.5)]     # bikes parked nose to the kerb, facing the street (south)
+# Bikes parked along the kerb facing east, between the kerb and the pedestrians' way round the block (at
+# 17.5 m from its middle, so nobody shoves them), far enough apart that a walker is never in both
+# triggers at once (leaving one closes the other's buttons), the bike camera starting behind them on the
+# pavement (not in the houses). The owned bike rides off the kerb to its right; the one for sale is ahead.
+BIKE_STAND = [(53.5, -19.0), (63.5, -19.0)]     # either side of the street lamp at x 60
 
 
 def open_world_scene():
@@ -566,14 +642,18 @@ def open_world_scene():
     points_b.append(obj("B4", (57, 0, -40)))
     (wp, wyaw) = ON_FOOT["start"]
     things.append(obj("Level4", active=False, children=[
-        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0", parent="Level/Things/Level4", doors=True),
-        # The walking camera looks south down the yard (a negative distance keeps it north of the walker).
-        obj("WalkRig", (wp[0], 4, wp[2] + 6), [22, 180, 0], components=[
-            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": -6, "height": 3.2,
+        walker("Walker", "officer", wp, wyaw, look_at="Bikes/Bike0/Frame/Collider", parent="Level/Things/Level4",
+               doors=True),
+        # The walking camera looks north, up the yard and at the bike stand from the street side (north
+        # of the walker it would end up inside the houses along the stand).
+        obj("WalkRig", (wp[0], 4, wp[2] - 6), [22, 0, 0], components=[
+            {"type": "smoothFollowPosition", "target": "Level/Things/Level4/Walker", "distance": 6, "height": 3.2,
              "heightDamping": 4}]),
         box("StandSign", (55, pd.CURB + 2.0, -15.06), (4, 0.7, 0.08), GREEN_MARK, solid=False),
-        # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement.
-        yard_gate("YardGate", (48.55, pd.CURB, -15.0), 2.9),
+        # The yard gate across the alley's mouth, hinged on the west wall, swinging out onto the pavement
+        # (short of the pedestrians' way); a fixed panel closes the rest of the mouth.
+        yard_gate("YardGate", (48.55, pd.CURB, -15.0), 2.0),
+        yard_gate("GatePanel", (50.55, pd.CURB, -15.0), 0.9, layer=0),
         # The way a walker takes from the yard: through the gate, then to the stand.
         obj("WalkRoute", components=[{"type": "WaypointPath", "closed": False}], children=[
             obj("Yard", (50, pd.CURB, -12.5)), obj("Gate", (50, pd.CURB, -16.3))])]))
@@ -581,17 +661,18 @@ def open_world_scene():
         "type": "vehicleSwitchGame", "vehicles_": ["Car", "Van"], "cutscene_go": "Canvas/HUD/Switch",
         "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
         "TransformsLevelThings": "Level/Things", "checkCyl1": "Depot", "checkCyl2": "Drop", "switchSeconds": 3,
-        "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES]}])
+        "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES], "introCamera": "IntroCam",
+        "onFootHidden": ["Canvas/HUD/Fuel", "Canvas/HUD/FlyBar"]}])
     depot = marker("Depot", YELLOW, [
         {"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8], "center": [0, 1.5, 0]},
         {"type": "anyTrigger", "trigFunction": [{"target": "Switch", "component": "vehicleSwitchGame",
                                                  "method": "stoppedAtLocation"}]}])
     drop = marker("Drop", BLUE_MARK, [{"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8],
                                        "center": [0, 1.5, 0]}], tag="trigger2")
-    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 180) for n, (x, z) in enumerate(BIKE_STAND)])
-    bikes["children"][1]["children"][1] = model("Model", "motorbike")
-    rider = obj("Rider", active=False, children=[{"prefab": "officer", "name": "Model", "components": [
-        {"type": "Animator", "controller": "TownWalker"}]}])
+    # Bike 0 (owned from the start) is the police bike, bike 1 the red one for sale.
+    bikes = obj("Bikes", children=[bike(f"Bike{n}", (x, pd.CURB + 0.05, z), 90, look)
+                                   for n, ((x, z), look) in enumerate(zip(BIKE_STAND, ["motorbike_parked", "motorbike_red"]))])
+    rider = obj("Rider", active=False, children=[model("Model", "bike_rider")])
     lock = obj("Lock", components=[
         {"type": "thisGameVehicleLock", "rideButton": "Canvas/HUD/Ride", "buyButton": "Canvas/HUD/Buy",
          "buyPrice": "Canvas/HUD/BuyPrice", "mainBikes": "Bikes", "playerHuman": "Level/Things/Level4/Walker",
@@ -611,12 +692,13 @@ def open_world_scene():
                                      "startFromCar": True}])
     bike_rig = obj("BikeRig", (50, 3, -24), active=False, components=[
         {"type": "CarCameraRig", "distance": 5, "height": 2, "lookAtHeight": 1}])
+    district = town()
     objects = common(None) + [
-        town(),
-        # In the halves of their blocks the houses leave free.
-        fuel_station("FuelWest", -42, 58, 0),
-        fuel_station("FuelEast", 58, -52, 0),
-        *traffic(7, 60),
+        district,
+        map_sheet(district, OW_STATIONS),
+        fuel_station("FuelWest", *OW_STATIONS[0], 0),
+        fuel_station("FuelEast", *OW_STATIONS[1], 0),
+        *traffic(7, 60, look_ahead=2.5),
         pedestrians(50),
         winged_car("Car", DELIVERIES[0]["start"][0], DELIVERIES[0]["start"][1]),
         kit_car("Van", "van", (0, -40, 0), 0, active=False, speed=85),
@@ -626,9 +708,12 @@ def open_world_scene():
         depot, drop, switch, fuel, kit, lock, shop,
         *car_rigs(), bike_rig,
         obj("CutsceneCam", active=False),
+        # The start shot over the car and the town while the job is read (placed by the delivery mode).
+        obj("IntroCam", active=False),
     ]
     objects = head(game_controller(levels, "Car")) + objects
-    objects += tail(["CutsceneCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False)
+    objects += tail(["CutsceneCam", "IntroCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False,
+                    minimap={"height": MAP_Y + 60, "backgroundColor": MAP_COLORS["land"]})
     # The shop's two panels take the menu keys and the pad like the level's own panels.
     nav = next(o for o in objects if o["name"] == "Navigation")["components"][0]
     nav["scopes"] += [{"root": "Canvas/BuyPanel", "first": "Canvas/BuyPanel/Frame/Yes",
@@ -639,7 +724,10 @@ def open_world_scene():
 
 
 # Taxi: three shifts. Fares are pick-up and drop-off points in pairs.
-RANK = (-50, pd.CURB, -22.5)          # the taxi office on the north side of block 00
+# The taxi office is the house on the west side of block 01, its door onto the pavement of the town's west
+# edge street; the cabs wait in that street's outer lane (no traffic runs there), nose to the south.
+OFFICE_DOOR = (-67.5, pd.CURB, 0)
+RANK_X = -75 - LANE
 TAXI_LEVELS = [
     {"time": 150, "fares": [((-25 + LANE, 0, 40), 0), ((50, 0, 25 + LANE), 90)], "cutscene": [1], "sub": {},
      "start_cut": False, "driver": 0, "cab": 0,
@@ -714,11 +802,13 @@ def taxi_scene():
                    "activeInStart": True},
                   {"index": 1 - lv["driver"], "state": "player", "pos": f"Taxi/Level{n}/Extras/Away"}]
         extras = obj("Extras", children=[
-            obj("DriverStart", (RANK[0] - 4, RANK[1] - 1 + 0.05, RANK[2] - 2), [0, 180, 0]),
-            obj("CabStart", (-25 + LANE, -1.4, -40), [0, 0, 0]),
-            obj("OtherCab", (-25 + LANE, -1.4, -48), [0, 0, 0]),
+            # Placing a walker raises it 1 m, a cab 2 m: both drop onto the ground.
+            # South of the rank, so the cab and its door marker are in view from the start.
+            obj("DriverStart", (OFFICE_DOOR[0] + 0.5, OFFICE_DOOR[1] - 0.95, OFFICE_DOOR[2] - 12), [0, 300, 0]),
+            obj("CabStart", (RANK_X, -1.4, -6), [0, 180, 0]),
+            obj("OtherCab", (RANK_X, -1.4, 4), [0, 180, 0]),
             obj("Away", (0, -40, 0)),
-            obj("Office", (RANK[0] - 8, RANK[1], RANK[2] - 1.5))])
+            obj("Office", OFFICE_DOOR)])
         levels_objs.append(obj(f"Level{n}", active=False, components=[{
             "type": "levelTransFlyTaxi", "cutsceneInStart": lv["start_cut"], "use_subPoints": bool(lv["sub"]),
             "transitions": legs, "startPositions": starts}],
@@ -740,10 +830,15 @@ def taxi_scene():
     flow = {"type": "taxi_game_flow", "human_camera": "WalkRig", "triggerPlayer": "WalkMarker",
             "triggerVehicle": "DriveMarker", "cams_": ["WalkRig", "DriveRig"],
             "patientCountText": "Canvas/HUD/Passengers/Count", "players_": "Walkers", "vehicles_": "Cabs"}
-    office = obj("TaxiOffice", (RANK[0], 0, RANK[2]), children=[
-        box("Sign", (-8, 3.6, -0.3), (5, 1, 0.2), YELLOW, solid=False),
-        box("SignText", (-8, 3.6, -0.42), (4.2, 0.4, 0.05), "#111111", solid=False),
-        box("Bay", (25 + LANE - 50 + 0.01, 0.015, -18), (2.8, 0.02, 14), pd.PAINT, solid=False)])
+    # The sign over the office door, and the rank's bay marked out in the outer lane.
+    ox = OFFICE_DOOR[0] + 2.5
+    office = obj("TaxiOffice", children=[
+        box("Sign", (ox - 0.12, 3.8, 0), (0.2, 1, 5), YELLOW, solid=False),
+        box("SignText", (ox - 0.25, 3.8, 0), (0.05, 0.4, 4.2), "#111111", solid=False),
+        box("BayEdgeW", (RANK_X - 1.55, 0.015, -1), (0.15, 0.02, 19), YELLOW, solid=False),
+        box("BayEdgeE", (RANK_X + 1.55, 0.015, -1), (0.15, 0.02, 19), YELLOW, solid=False),
+        box("BayEndN", (RANK_X, 0.015, 8.5), (3.25, 0.02, 0.15), YELLOW, solid=False),
+        box("BayEndS", (RANK_X, 0.015, -10.5), (3.25, 0.02, 0.15), YELLOW, solid=False)])
     kit = obj("CarKit", components=[{"type": "CarKitSettings"},
                                     {"type": "controller_kit_car", "zCont": True, "kitCam1": "KitRig",
                                      "kitCam": "KitRig", "vehicleCamera": "DriveRig", "vehicle": "Cabs/Taxi0"}])
@@ -759,21 +854,24 @@ def taxi_scene():
         office,
         obj("Walkers", children=[walker("Walker0", "officer", (0, -30, 0), 0, look_at="WalkMarker", parent="Walkers"),
                                  walker("Walker1", "citizen_d", (0, -30, 0), 0, look_at="WalkMarker", parent="Walkers")]),
-        obj("Cabs", children=[kit_car("Taxi0", "taxi", (0, -30, 0), 0, tag="Cab"),
-                              kit_car("Taxi1", "taxi", (0, -35, 0), 0, tag="Cab")]),
+        obj("Cabs", children=[kit_car("Taxi0", "taxi", (0, -30, 0), 0, tag="Cab", hold_bar="Canvas/HUD/Hold/Fill"),
+                              kit_car("Taxi1", "taxi", (0, -35, 0), 0, tag="Cab", hold_bar="Canvas/HUD/Hold/Fill")]),
         obj("Taxi", components=[flow], children=levels_objs),
         walk_marker, drive_marker, kit,
         obj("Fuel", components=[{"type": "fuelHandling", "fuelBar": "Canvas/HUD/Fuel/Back/Fill",
                                  "rateToDecrease": 0.6}]),
         *rigs,
-        obj("WalkRig", (0, 4, -6), [22, 0, 0], components=[
-            {"type": "smoothFollowPosition", "distance": 6, "height": 3.2, "heightDamping": 4}]),
+        # Over the walker's head, looking north; the view hangs behind it and comes in front of walls.
+        obj("WalkRig", (0, 4, 0), [24, 0, 0], components=[
+            {"type": "smoothFollowPosition", "distance": 0, "height": 2.2, "heightDamping": 4}], children=[
+            obj("View", (0, 0, -7), components=[{"type": "wallDetcZ", "distance": 7, "lineOfSightMask": [0],
+                                                  "smooth": 8}])]),
         obj("CutsceneCam", active=False),
         obj("Cutscenes", components=[{"type": "cutsceneController", "cam": "CutsceneCam", "levelsObjects": "Cutscenes/Levels"}],
             children=[obj("Levels", children=cut_entries)]),
     ]
     objects = head(game_controller(TAXI_LEVELS, "Walkers/Walker0")) + objects
-    objects += tail(["CutsceneCam", "WalkRig", "DriveRig"], None, True)
+    objects += tail(["CutsceneCam", "WalkRig/View", "DriveRig"], None, True)
     return {"name": "taxi", "objects": objects}
 
 
@@ -798,6 +896,11 @@ def main():
         for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(district, "Harbour").items():
             meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
             district.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))
+        # The minimap's sheet, where a scene has one, likewise.
+        for sheet in [o for o in data["objects"] if o["name"] == "MapSheet"]:
+            for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(sheet, "HarbourMap").items():
+                meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
+                sheet.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))
         out = os.path.join(root, "data", "scenes", fname)
         with open(out, "w") as f:
             json.dump(data, f, indent=1)

@@ -276,6 +276,24 @@ TEST_F(VehicleLock, AfterBuyingABikeTheRideButtonShowsAtOnce) {
     EXPECT_EQ(eventCount("Item_Purchased"), 1);
 }
 
+TEST_F(VehicleLock, ABikeBoughtInAModesOwnProgressIsOwnedThere) {
+    // The open world keeps its unlocks under its own prefix; the purse is shared.
+    playerPrefz::setNamespace("mode30.");
+    playerPrefz::setCash(300);
+    shop_script& s = shop();
+    s.pricesWeapons = {0, 300};
+    auto& l = lock(s);
+    l.CheckBike(bike(l, 1));
+    s.buyButtonFunc();
+    s.buyButtonYes();
+    EXPECT_EQ(playerPrefz::getCash(), 0);
+    EXPECT_TRUE(playerPrefz::ITEMIsUnlocked(1));
+    EXPECT_TRUE(l.rideButton->activeSelf()) << "the purchase unlocks the key the lock reads";
+    EXPECT_FALSE(l.buyButton->activeSelf());
+    playerPrefz::setNamespace("");
+    EXPECT_FALSE(playerPrefz::ITEMIsUnlocked(1)) << "and not the other modes' bike";
+}
+
 TEST_F(VehicleLock, TheLandingWatchEndsOnStreetGrassOrAFall) {
     shop_script& s = shop();
     auto& l = lock(s);

@@ -6,6 +6,7 @@
 
 #include "game/core/gameController.h"
 #include "game/core/playerPrefz.h"
+#include "game/core/statics_.h"
 #include "game/core/timeController.h"
 #include "game/economy/cashHandler.h"
 #include "game/economy/fuelHandling.h"
@@ -16,12 +17,14 @@
 #include "game/modes/openWorldVehicles_module.h"
 #include "game/modes/playerTriggers.h"
 #include "game/modes/playerTriggersCar.h"
+#include "game/modes/trafficCar.h"
 #include "game/modes/vehicleSwitchGame.h"
 #include "game/modes/VehicleCamera.h"
 
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -266,6 +269,35 @@ TEST_F(OpenWorld, ADeliveryLevelCanStartOnALowTank) {
     }
 }
 
+TEST_F(OpenWorld, UntilPlayBeginsTheTankHoldsAndTheIntroShotFramesTheStart) {
+    game::statics_::GAMEPLAY_STARTED = false;
+    auto& fuel = GameObject::create("Fuel").addComponent<game::fuelHandling>();
+    GameObject& starts = GameObject::create("Starts");
+    GameObject& start = objectAt("Start1", {40, 0.6f, -20}, &starts);
+    start.transform().setRotation(engine::Quaternion::euler(0, 90, 0));
+    GameObject& intro = GameObject::create("Intro");
+    intro.setActive(false);
+    GameObject& root = GameObject::create("Switch");
+    root.setActive(false);
+    auto& sw = root.addComponent<game::vehicleSwitchGame>();
+    sw.TransformsLevelStart = &starts.transform();
+    sw.introCamera = &intro.transform();
+    root.setActive(true);
+    seconds(2);
+    EXPECT_FLOAT_EQ(fuel.currentfuel, 1) << "no fuel is used while the job is read";
+    ASSERT_TRUE(intro.activeSelf());
+    const Vector3 eye = intro.transform().position();
+    EXPECT_LT(eye.x, 40) << "behind the car, which faces +x";
+    EXPECT_GT(eye.y, 10);
+    const Vector3 toCar = (start.transform().position() - eye).normalized();
+    EXPECT_GT(Vector3::dot(intro.transform().forward(), toCar), 0.9f) << "the car is in the shot";
+
+    game::statics_::GAMEPLAY_STARTED = true;
+    seconds(1);
+    EXPECT_FALSE(intro.activeSelf()) << "the shot ends when play begins";
+    EXPECT_LT(fuel.currentfuel, 1);
+}
+
 TEST_F(OpenWorld, MainItemTwoGivesSpeedValue29) {
     game::playerPrefz::setCurrentGun(2);
     GameObject& go = GameObject::create("Bridge");
@@ -309,6 +341,53 @@ TEST_F(OpenWorld, TrafficStartsAtDistinctWaypointsAndLoopsItsRoute) {
     seconds(8);
     for (int i = 0; i < 3; ++i) {
         EXPECT_GE(movers[static_cast<std::size_t>(i)]->laps(), 1) << "the route loops";
+    }
+}
+
+TEST_F(OpenWorld, TrafficQueuesBehindACarGoingItsWayButNotOneFacingIt) {
+    struct Case {
+        const char* name;
+        float parkedYaw;
+        bool queues;
+    };
+    // A car facing the traffic is not waited for: each would wait for the other to move.
+    for (const Case& c : {Case{"parked in its lane", 0, true}, Case{"facing it", 180, false}}) {
+        SCOPED_TRACE(c.name);
+        scene.load(1);
+        GameObject& pathGo = objectAt("Lane", {0, 0, 0});
+        pathGo.addComponent<engine::WaypointPath>();
+        objectAt("W0", {0, 0, 0}, &pathGo);
+        objectAt("W1", {0, 0, 200}, &pathGo);
+        GameObject& traffic = objectAt("Traffic", {0, 0, 0});
+        traffic.setLayer(game::playerTriggersCar::TrafficLayer);
+        addBox(traffic, {1.9f, 1.6f, 4.4f});
+        traffic.addComponent<engine::Rigidbody>().setIsKinematic(true);
+        auto& route = traffic.addComponent<engine::PathMover>();
+        route.setPath(pathGo.getComponent<engine::WaypointPath>());
+        route.setLoop(false);
+        route.setSpeed(8);
+        auto& car = traffic.addComponent<game::trafficCar>();
+        car.blockMask = engine::LayerMask::of({9});
+        car.lookAhead = 4;
+        GameObject& parked = mover("Parked", {0, 0.5f, 30});
+        parked.transform().setRotation(engine::Quaternion::euler(0, c.parkedYaw, 0));
+        parked.setLayer(9);
+        route.startMoving();
+
+        seconds(6);
+        if (!c.queues) {
+            EXPECT_GE(car.collisions, 1) << "it drives on into the other car";
+            continue;
+        }
+        EXPECT_TRUE(car.stopped());
+        EXPECT_EQ(car.collisions, 0);
+        const float gap = parked.transform().position().z - traffic.transform().position().z;
+        EXPECT_GT(gap, 4.4f) << "it brakes before it touches";
+        EXPECT_LT(gap, 4.4f + 4 + 1.5f);
+        moveTo(parked, {10, 0.5f, 30});
+        seconds(1);
+        EXPECT_FALSE(car.stopped()) << "the way is clear: it goes on at once";
+        EXPECT_GT(traffic.transform().position().z, 30 - 4.4f);
     }
 }
 
@@ -383,6 +462,29 @@ TEST_F(OpenWorld, WaterDrownsOnceAndLeavingABikeTriggerClosesTheLock) {
     EXPECT_TRUE(gameController::GamePlayOver);
     EXPECT_TRUE(scene.log.contains("drowned"));
     EXPECT_EQ(scene.eventCount("Level_Failed"), 1) << "the second drowning call finds the level over";
+}
+
+TEST_F(OpenWorld, OnFootTheCarIsParkedWithItsTankHeldAndTheDrivingGaugesAway) {
+    auto& fuel = GameObject::create("Fuel").addComponent<game::fuelHandling>();
+    GameObject& car = kitCar("Car", {0, 1, 0});
+    auto& wings = car.addComponent<game::airMode>();
+    GameObject& fuelBar = GameObject::create("FuelBar");
+    GameObject& flyBar = GameObject::create("FlyBar");
+    GameObject& root = GameObject::create("Switch");
+    root.setActive(false);
+    auto& sw = root.addComponent<game::vehicleSwitchGame>();
+    sw.vehicles_ = {&car, nullptr};
+    sw.onFootLevels = {game::playerPrefz::getCurrentLevel(1)};
+    sw.onFootHidden = {&fuelBar, &flyBar};
+    root.setActive(true);
+    scene.frames(2);
+    ASSERT_EQ(sw.stage(), game::vehicleSwitchGame::Stage::OnFoot);
+    const float tank = fuel.currentfuel;
+    seconds(5);
+    EXPECT_FLOAT_EQ(fuel.currentfuel, tank) << "nobody drives, nothing drains";
+    EXPECT_FALSE(fuelBar.activeSelf());
+    EXPECT_FALSE(flyBar.activeSelf());
+    EXPECT_FALSE(wings.enabled()) << "the walker's fly key does not lift the parked car";
 }
 
 TEST(GenericIksSolve, TheLimbReachesATargetWithinReachAndPointsAtOneBeyond) {
