@@ -27,6 +27,11 @@ public:
 
     // Held this frame; axes are clamped to -1..1.
     void axis(std::string_view name, float value);
+    // What this frame holds on the axis so far (0 when nothing was said).
+    float axisValue(std::string_view name) const {
+        const auto it = axes_.find(name);
+        return it == axes_.end() ? 0.0f : it->second;
+    }
     void hold(std::string_view button);
     void key(engine::KeyCode key);
     // A left click on a UI button as a player makes it: the mouse moves onto the button's centre and

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <cmath>
 #include <limits>
 
 namespace app::bot {
@@ -43,6 +44,30 @@ bool laneClear(const engine::Vector3& a, const engine::Vector3& b) {
                                         engine::QueryTriggerInteraction::Ignore);
 }
 } // namespace
+
+engine::Vector3 onStreet(const GridRoads& roads, const engine::Vector3& p, const engine::Vector3& heading) {
+    float bestX = roads.lines.front(), bestZ = roads.lines.front();
+    for (float l : roads.lines) {
+        bestX = std::abs(l - p.x) < std::abs(bestX - p.x) ? l : bestX;
+        bestZ = std::abs(l - p.z) < std::abs(bestZ - p.z) ? l : bestZ;
+    }
+    const float offX = std::abs(p.x - bestX), offZ = std::abs(p.z - bestZ);
+    if (offX <= roads.halfWidth && offZ <= roads.halfWidth) {
+        // In a crossing: on the street it is driving straight along; mid-turn, as it is.
+        const float length = std::hypot(heading.x, heading.z);
+        if (std::abs(heading.z) > 0.9f * length) {
+            return {bestX, p.y, p.z};
+        }
+        if (std::abs(heading.x) > 0.9f * length) {
+            return {p.x, p.y, bestZ};
+        }
+        return p;
+    }
+    if (std::min(offX, offZ) <= roads.halfWidth) {
+        return p;
+    }
+    return offX < offZ ? engine::Vector3{bestX, p.y, p.z} : engine::Vector3{p.x, p.y, bestZ};
+}
 
 std::optional<std::pair<float, float>> streetsAround(const GridRoads& roads, float v) {
     for (std::size_t i = 0; i + 1 < roads.lines.size(); ++i) {
@@ -110,7 +135,7 @@ void OpenWorldPilot::drive(PilotContext& context) {
     std::vector<engine::Vector3> route = refuelRoute(from, to, context);
     const bool refuelling = !route.empty();
     if (!refuelling) {
-        route = roads_.route(from, to);
+        route = roads_.route(onStreet(roads_, from, car->transform().forward()), to);
     }
     if (context.tracing() && context.seconds() - lastTrace_ > 0.5) {
         lastTrace_ = context.seconds();
@@ -127,6 +152,33 @@ void OpenWorldPilot::drive(PilotContext& context) {
     // Through a station at a steady pace: the lane ends on the street, no stop there.
     driving_.drive(in, car->transform(), car->getComponent<engine::Rigidbody>(), route, refuelling ? 0.0f : 1.5f,
                    context.seconds());
+    unstickReverse(in, *car, route.front(), context.seconds());
+}
+
+void OpenWorldPilot::unstickReverse(BotInput& in, const engine::GameObject& car, const engine::Vector3& target,
+                                    double now) {
+    const engine::Rigidbody* body = car.getComponent<engine::Rigidbody>();
+    const float along = body ? engine::Vector3::dot(body->velocity(), car.transform().forward()) : 0.0f;
+    // Backing up (toward a point behind) into something that does not give: pull forward, turning
+    // the nose toward the point, then try again.
+    if (now < forwardUntil_) {
+        const float error = CarDriving::deltaAngle(CarDriving::yawTo(car.transform().position(), car.transform().position() + car.transform().forward()),
+                                                   CarDriving::yawTo(car.transform().position(), target));
+        in.axis("Vertical", 1);
+        in.axis("Horizontal", error > 0 ? 1.0f : -1.0f);
+        return;
+    }
+    const bool backingBlocked = in.axisValue("Vertical") < -0.5f && std::abs(along) < 0.5f;
+    if (!backingBlocked) {
+        blockedSince_ = -1;
+        return;
+    }
+    if (blockedSince_ < 0) {
+        blockedSince_ = now;
+    } else if (now - blockedSince_ > 1.5) {
+        forwardUntil_ = now + 1.8;
+        blockedSince_ = -1;
+    }
 }
 
 std::vector<engine::Vector3> OpenWorldPilot::refuelRoute(const engine::Vector3& from, const engine::Vector3& marker,

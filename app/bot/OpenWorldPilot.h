@@ -21,6 +21,11 @@ class GameObject;
 
 namespace app::bot {
 
+// Where a car at `p` going `heading` plans its route from: `p` on a street; in a crossing, the centre
+// line of the street it drives along; off the streets (swung wide), the nearest centre line. So the
+// plan does not flip as the car crosses a street's edge or the middle of a crossing.
+engine::Vector3 onStreet(const GridRoads& roads, const engine::Vector3& p, const engine::Vector3& heading);
+
 // The street lines either side of v (the block v lies in); none when v is beyond the outer lines.
 std::optional<std::pair<float, float>> streetsAround(const GridRoads& roads, float v);
 
@@ -63,6 +68,11 @@ private:
     GridRoads roads_;
     std::optional<FuelStop> fuelStop_;
     double nextFuelLook_ = -1e9;
+    double blockedSince_ = -1;
+    double forwardUntil_ = -1;
+
+    // Backing into something that does not give (a car waiting behind): pull forward a moment.
+    void unstickReverse(BotInput& in, const engine::GameObject& car, const engine::Vector3& target, double now);
     double lastTrace_ = -1e9;
 
     // The route for this frame while calling at a station; empty when done (or none is needed).

@@ -224,7 +224,7 @@ def loop(x0, z0, x1, z1, inset=3):
     return pts
 
 
-def traffic(per_path=5, total=None, look_ahead=0):
+def traffic(per_path=5, total=None):
     paths, cars, n = [], [], 0
     for i in range(3):
         for j in range(3):
@@ -242,8 +242,7 @@ def traffic(per_path=5, total=None, look_ahead=0):
                     {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.9, 1.6, length]},
                     {"type": "Rigidbody", "mass": 1300, "isKinematic": True},
                     {"type": "PathMover", "speed": 7 + (n % 4) * 0.8, "moving": False, "turnSpeed": 140},
-                    {"type": "trafficCar", "stopSeconds": 2.5, "blockMask": [CAR_LAYER],
-                     **({"lookAhead": look_ahead} if look_ahead else {})}],
+                    {"type": "trafficCar", "stopSeconds": 2.5, "blockMask": [CAR_LAYER]}],
                     children=[model("Model", m)]))
                 n += 1
     return [obj("Routes", children=paths), obj("TrafficCars", children=cars),
@@ -307,7 +306,7 @@ def winged_car(name, pos, yaw):
            "flyBar_decreaseRate": 0.0012, "flyBar_increaseRate": 0.004,
            "toCarryOut_GO": f"{name}/WingMount", "locDown": [0, 0.95, -0.2], "locUp": [0, 1.25, -0.2],
            "toScale_GO": f"{name}/WingMount/Wings", "sclDown": [0.05, 1, 1], "sclUp": [1, 1, 1], "timeToTrans": 1,
-           "wingColliders": f"{name}/WingColliders", "flyHeight": 14, "flySpeed": 24}
+           "wingColliders": f"{name}/WingColliders", "flyHeight": 10, "flySpeed": 16}
     return kit_car(name, "police_car", pos, yaw, extra=[fly], children=[wings, wing_colliders])
 
 
@@ -513,6 +512,15 @@ def town_hud(taxi):
     win["children"][0]["children"][0]["components"][1]["text"] = "Shift Complete!" if taxi else "Delivered!"
     win["children"][0]["children"][1]["components"][1]["text"] = (
         "Every fare home safe. Tips are on the counter." if taxi else "Right on time. Your pay is on the counter.")
+    if not taxi:
+        # A dry tank or the clock ends a delivery with the rewarded continue on offer: a full tank.
+        fail = find(panels, "2 Fail")["children"][0]
+        find(fail, "TextFailedMessage")["components"][1]["text"] = "Out of fuel or out of time."
+        fail["children"].insert(2, button("Refuel", "Watch a video: full tank", rect(pos=(0, -20), size=(440, 70)),
+                                          "#B8860B", "Fail_watchVideo_panel", 26))
+        offer = find(panels, "4 ContinueOffer")["children"][0]
+        find(offer, "Title")["components"][1]["text"] = "Back on the road?"
+        find(find(offer, "WatchVideo"), "Label")["components"][1]["text"] = "Watch a video: full tank"
     ow = find(panels, "10 OpenWorld")
     ow["components"][1]["color"] = "#00000000"
     ow["children"][0]["components"][0] = rect((0.5, 1), pivot=(0.5, 1), pos=(0, -120), size=(620, 90))
@@ -610,10 +618,11 @@ DELIVERIES = [
      "description": "A long one, and the patrol car's tank is nearly empty! Fill up first: drive through the "
                     "fuel station round the corner (orange signs), then cross town to the north-west depot "
                     "and deliver to the south side."},
-    {"start": ((95, 0.6, STRIP_Z + 3), 90), "a": ((165, 0, STRIP_Z), 90), "b": ((-50, 0, 75 - LANE), 270),
+    {"start": ((95, 0.6, STRIP_Z + 3), 90), "a": ((150, 0, 75), 90), "b": ((-50, 0, 75 - LANE), 270),
      "time": 150,
-     "description": "Airmail! Race down the take-off strip and press F (or Fly) to spread the wings. Land at the "
-                    "far end of the strip, then take the van to the north-west corner."},
+     "description": "Airmail! Race down the take-off strip and press F (or Fly) to spread the wings, then "
+                    "fly north over the lake to the depot on the far shore (yellow marker). Press F again to land. "
+                    "Then take the van to the north-west corner."},
 ]
 # On foot: the officer leaves the garage yard up the alley through its gate to the bike stand in front.
 ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
@@ -698,7 +707,7 @@ def open_world_scene():
         map_sheet(district, OW_STATIONS),
         fuel_station("FuelWest", *OW_STATIONS[0], 0),
         fuel_station("FuelEast", *OW_STATIONS[1], 0),
-        *traffic(7, 60, look_ahead=2.5),
+        *traffic(7, 60),
         pedestrians(50),
         winged_car("Car", DELIVERIES[0]["start"][0], DELIVERIES[0]["start"][1]),
         kit_car("Van", "van", (0, -40, 0), 0, active=False, speed=85),
@@ -710,6 +719,13 @@ def open_world_scene():
         obj("CutsceneCam", active=False),
         # The start shot over the car and the town while the job is read (placed by the delivery mode).
         obj("IntroCam", active=False),
+        # High invisible walls along the world's edges: a flying car stays over the town and the fields.
+        obj("SkyWalls", children=[
+            obj(f"Sky{n}", c, None, sz, [{"type": "BoxCollider"}])
+            for n, (c, sz) in enumerate([((-EDGE - 0.5, 30, 0), (1, 60, 2 * EDGE)),
+                                         ((45, 30, EDGE + 0.5), (2 * EDGE + 92, 60, 1)),
+                                         ((45, 30, -EDGE - 0.5), (2 * EDGE + 92, 60, 1)),
+                                         ((STRIP_END + 0.5, 30, 0), (1, 60, 2 * EDGE))])]),
     ]
     objects = head(game_controller(levels, "Car")) + objects
     objects += tail(["CutsceneCam", "IntroCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False,

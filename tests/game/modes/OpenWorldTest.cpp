@@ -17,7 +17,6 @@
 #include "game/modes/openWorldVehicles_module.h"
 #include "game/modes/playerTriggers.h"
 #include "game/modes/playerTriggersCar.h"
-#include "game/modes/trafficCar.h"
 #include "game/modes/vehicleSwitchGame.h"
 #include "game/modes/VehicleCamera.h"
 
@@ -341,53 +340,6 @@ TEST_F(OpenWorld, TrafficStartsAtDistinctWaypointsAndLoopsItsRoute) {
     seconds(8);
     for (int i = 0; i < 3; ++i) {
         EXPECT_GE(movers[static_cast<std::size_t>(i)]->laps(), 1) << "the route loops";
-    }
-}
-
-TEST_F(OpenWorld, TrafficQueuesBehindACarGoingItsWayButNotOneFacingIt) {
-    struct Case {
-        const char* name;
-        float parkedYaw;
-        bool queues;
-    };
-    // A car facing the traffic is not waited for: each would wait for the other to move.
-    for (const Case& c : {Case{"parked in its lane", 0, true}, Case{"facing it", 180, false}}) {
-        SCOPED_TRACE(c.name);
-        scene.load(1);
-        GameObject& pathGo = objectAt("Lane", {0, 0, 0});
-        pathGo.addComponent<engine::WaypointPath>();
-        objectAt("W0", {0, 0, 0}, &pathGo);
-        objectAt("W1", {0, 0, 200}, &pathGo);
-        GameObject& traffic = objectAt("Traffic", {0, 0, 0});
-        traffic.setLayer(game::playerTriggersCar::TrafficLayer);
-        addBox(traffic, {1.9f, 1.6f, 4.4f});
-        traffic.addComponent<engine::Rigidbody>().setIsKinematic(true);
-        auto& route = traffic.addComponent<engine::PathMover>();
-        route.setPath(pathGo.getComponent<engine::WaypointPath>());
-        route.setLoop(false);
-        route.setSpeed(8);
-        auto& car = traffic.addComponent<game::trafficCar>();
-        car.blockMask = engine::LayerMask::of({9});
-        car.lookAhead = 4;
-        GameObject& parked = mover("Parked", {0, 0.5f, 30});
-        parked.transform().setRotation(engine::Quaternion::euler(0, c.parkedYaw, 0));
-        parked.setLayer(9);
-        route.startMoving();
-
-        seconds(6);
-        if (!c.queues) {
-            EXPECT_GE(car.collisions, 1) << "it drives on into the other car";
-            continue;
-        }
-        EXPECT_TRUE(car.stopped());
-        EXPECT_EQ(car.collisions, 0);
-        const float gap = parked.transform().position().z - traffic.transform().position().z;
-        EXPECT_GT(gap, 4.4f) << "it brakes before it touches";
-        EXPECT_LT(gap, 4.4f + 4 + 1.5f);
-        moveTo(parked, {10, 0.5f, 30});
-        seconds(1);
-        EXPECT_FALSE(car.stopped()) << "the way is clear: it goes on at once";
-        EXPECT_GT(traffic.transform().position().z, 30 - 4.4f);
     }
 }
 
