@@ -613,7 +613,7 @@ DELIVERIES = [
      "time": 120,
      "description": "Parcel run! Drive the patrol car to the depot (yellow marker), swap into the van there and "
                     "take the parcels to the market (blue marker). W/S drive, A/D steer. Watch your fuel!"},
-    {"start": ((75 + LANE, 0.6, -60), 0), "a": ((-75 + LANE, 0, 50), 0), "b": ((50, 0, -75 + LANE), 270),
+    {"start": ((75 + LANE, 0.6, -60), 0), "a": ((-75, 0, 50), 0), "b": ((50, 0, -75 + LANE), 270),
      "time": 180, "fuel": 0.15,
      "description": "A long one, and the patrol car's tank is nearly empty! Fill up first: drive through the "
                     "fuel station round the corner (orange signs), then cross town to the north-west depot "
