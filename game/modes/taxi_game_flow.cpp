@@ -2,6 +2,7 @@
 
 #include "game/core/gameUIController.h"
 #include "game/core/playerPrefz.h"
+#include "game/economy/fuelHandling.h"
 #include "game/missions/Character_Controller.h"
 #include "game/missions/cutsceneController.h"
 #include "game/modes/controller_kit_car.h"
@@ -96,6 +97,10 @@ void taxi_game_flow::activeThisPlayer(int num) {
         }
         current_character = &character;
         hudControls(1, 0);
+        // A parked cab burns no fuel while its driver walks.
+        if (fuelHandling::instance) {
+            fuelHandling::instance->pause = true;
+        }
         if (human_camera) {
             if (auto* follow = human_camera->getComponent<smoothFollowPosition>()) {
                 follow->target = &character.transform();
@@ -122,6 +127,9 @@ void taxi_game_flow::takeVehicle(int num, bool hud, bool disableOthers) {
         }
         if (hud) {
             hudControls(0, 1);
+            if (fuelHandling::instance) {
+                fuelHandling::instance->pause = false;
+            }
         }
         if (controller_kit_car::instance) {
             controller_kit_car::instance->EnableDisable_camera(true);

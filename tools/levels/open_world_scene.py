@@ -130,12 +130,18 @@ def town():
                                 ((22.3, 0.35, 0), (0.6, 0.7, 31)), ((-22.3, 0.35, 0), (0.6, 0.7, 31))]):
         lake.append(box(f"Wall{n}", c, s, pd.SANDSTONE))
     parts.append(obj("Lake", (135, 0.1, 45), children=lake))
-    # Edges of the world.
-    parts.append(obj("Edges", children=[
-        box("EdgeW", (-EDGE - 0.5, 1.5, 0), (1, 3, 2 * EDGE), pd.BRICK),
-        box("EdgeN", (45, 1.5, EDGE + 0.5), (2 * EDGE + 92, 3, 1), pd.BRICK),
-        box("EdgeS", (45, 1.5, -EDGE - 0.5), (2 * EDGE + 92, 3, 1), pd.BRICK),
-        box("EdgeE", (STRIP_END + 0.5, 1.5, 0), (1, 3, 2 * EDGE), pd.BRICK)]))
+    # The town stands on a quay: a sandstone sea wall down to the water with a coping on top, and the
+    # harbour all round. Each wall's collider stands 3 m high, so nothing bounces over it.
+    quay = []
+    for side, (x, z), (sx, sz) in [("W", (-EDGE - 0.5, 0), (1, 2 * EDGE)), ("N", (45, EDGE + 0.5), (2 * EDGE + 92, 1)),
+                                   ("S", (45, -EDGE - 0.5), (2 * EDGE + 92, 1)),
+                                   ("E", (STRIP_END + 0.5, 0), (1, 2 * EDGE))]:
+        quay.append(box(f"Edge{side}", (x, 0.05, z), (sx, 1.7, sz), pd.SANDSTONE, solid=False))
+        quay.append(box(f"Coping{side}", (x, 0.95, z), (sx + 0.3, 0.1, sz + 0.3), pd.PAVEMENT, solid=False))
+        quay.append(obj(f"Stop{side}", (x, 1.5, z), None, (sx, 3, sz), [{"type": "BoxCollider"}]))
+    quay.append(obj("Harbour", (45, -0.75, 0), None, (2 * EDGE + 490, 0.1, 2 * EDGE + 400),
+                    [mesh("Cube", pd.WATER, False)]))
+    parts.append(obj("Edges", children=quay))
     # Street lamps and trees along the pavements.
     props = []
     for n, (x, z) in enumerate([(cx + dx, cz + dz) for cx in centres() for cz in centres()
@@ -172,7 +178,7 @@ def fuel_station(name, x, z, yaw):
 MAP_Y = 400
 MAP_COLORS = {"asphalt": "#4A4D55", "line": "#F4F1EA", "block": "#D2C7B4", "house": "#8E7A64",
               "park": "#6FAE4F", "field": "#93BF72", "water": "#4FA3C7", "fuel": "#F28C28",
-              "strip": "#2F3238", "edge": "#C96F4A", "land": "#7FA866"}
+              "strip": "#2F3238", "edge": "#E8D9A8"}
 
 
 def map_sheet(town_obj, stations):
@@ -729,7 +735,7 @@ def open_world_scene():
     ]
     objects = head(game_controller(levels, "Car")) + objects
     objects += tail(["CutsceneCam", "IntroCam", "BikeRig", "Level/Things/Level4/WalkRig", "DriveRig"], None, False,
-                    minimap={"height": MAP_Y + 60, "backgroundColor": MAP_COLORS["land"]})
+                    minimap={"height": MAP_Y + 60, "backgroundColor": MAP_COLORS["water"]})
     # The shop's two panels take the menu keys and the pad like the level's own panels.
     nav = next(o for o in objects if o["name"] == "Navigation")["components"][0]
     nav["scopes"] += [{"root": "Canvas/BuyPanel", "first": "Canvas/BuyPanel/Frame/Yes",

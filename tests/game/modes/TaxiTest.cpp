@@ -5,6 +5,7 @@
 
 #include "game/core/gameController.h"
 #include "game/core/timeController.h"
+#include "game/economy/fuelHandling.h"
 #include "game/missions/cutsceneController.h"
 #include "game/modes/levelTransFlyTaxi.h"
 #include "game/modes/taxi_game_flow.h"
@@ -130,6 +131,7 @@ TEST_F(Taxi, ThreeSubPointsNeedFourArrivals) {
 }
 
 TEST_F(Taxi, AWalkAfterADriveStartsAtTheCarsDoorAndADoorLegMarksTheDoor) {
+    auto& fuel = GameObject::create("Fuel").addComponent<game::fuelHandling>();
     build(0, [](levelTransFlyTaxi& l, engine::Transform&) {
         flowSh toCar = leg(gstate::player, 0, nullptr);
         toCar.ogetCarTrigger = true;
@@ -140,10 +142,13 @@ TEST_F(Taxi, AWalkAfterADriveStartsAtTheCarsDoorAndADoorLegMarksTheDoor) {
     });
     taxi_game_flow& flow = *taxi_game_flow::instance;
     EXPECT_NEAR(flow.triggerPlayer->transform().position().x, 10 - 1.2f, 1e-4) << "the walk ends at the door point";
+    EXPECT_TRUE(fuel.pause) << "the parked cab burns nothing while its driver walks";
     flow.triggered();
+    EXPECT_FALSE(fuel.pause) << "driving burns fuel";
     engine::Transform* car = flow.getVehicle(0);
     car->setPosition({70, 0, 0});
     flow.triggered();
+    EXPECT_TRUE(fuel.pause);
     engine::Transform* walker = flow.getPlayer(0);
     EXPECT_TRUE(walker->gameObject().activeSelf());
     EXPECT_NEAR(walker->position().x, 70 - 1.2f, 1e-3) << "stepped out beside the car just driven";
