@@ -246,21 +246,25 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
         glm::mat4 world;
         std::size_t firstJoint, jointCount;
         Aabb box;
+        // What the views and the shadow map can show of it, and what they are sent (everything when
+        // culling is off, in the same order).
         std::uint64_t views;
         bool castShadows;
         bool inShadowMap;
+        std::uint64_t drawViews = 0;
+        bool drawShadow = false;
     };
     std::vector<Candidate> candidates;
     std::vector<Matrix4x4> joints;
     std::vector<Matrix4x4> own;
-    const auto viewsOf = [&](const Aabb& box) {
+    const auto viewsOf = [&](const Aabb& box, bool frustum) {
         if (box.empty()) {
             return allViews;
         }
         std::uint64_t mask = 0;
         for (std::size_t v = 0; v < viewCount; ++v) {
             const View& view = f.views[v];
-            if (culling && !frusta[v].intersects(box)) {
+            if (frustum && !frusta[v].intersects(box)) {
                 continue;
             }
             // Part of the minimaps' look, so culling or not.
@@ -288,8 +292,8 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
                 ++stats->meshRenderers;
                 const glm::mat4 world = worldMatrix(mr->transform());
                 const Aabb box = meshBox(*mr->mesh()).transformed(world);
-                candidates.push_back(
-                    {go, mr, nullptr, nullptr, world, 0, 0, box, viewsOf(box), mr->castShadows(), false});
+                candidates.push_back({go, mr, nullptr, nullptr, world, 0, 0, box, viewsOf(box, true),
+                                      mr->castShadows(), false});
             } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(&c)) {
                 if (!sk->isActiveAndEnabled() || !sk->usable() || sk->mesh()->indices().empty()) {
                     continue;
@@ -300,7 +304,7 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
                 joints.insert(joints.end(), own.begin(), own.end());
                 const Aabb box = skinBox(*sk->mesh(), own.data(), own.size());
                 candidates.push_back({go, nullptr, sk, nullptr, glm::mat4(1), first, own.size(), box,
-                                      box.empty() ? allViews : viewsOf(box), sk->castShadows(), false});
+                                      box.empty() ? allViews : viewsOf(box, true), sk->castShadows(), false});
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(&c)) {
                 if (!sr->isActiveAndEnabled()) {
                     continue;
@@ -314,7 +318,7 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
                     Aabb{glm::vec3(-0.5f * w, -0.5f * h, 0), glm::vec3(0.5f * w, 0.5f * h, 0)}.transformed(
                         world);
                 candidates.push_back(
-                    {go, nullptr, nullptr, sr, world, 0, 0, box, viewsOf(box), false, false});
+                    {go, nullptr, nullptr, sr, world, 0, 0, box, viewsOf(box, true), false, false});
             }
         }
     }
@@ -336,7 +340,7 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
             if (!c.castShadows) {
                 continue;
             }
-            if (!culling || c.box.empty()) {
+            if (c.box.empty()) {
                 c.inShadowMap = true;
                 continue;
             }
@@ -355,12 +359,20 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
         }
     }
 
+    for (Candidate& c : candidates) {
+        c.drawViews = culling ? c.views : viewsOf(c.box, false);
+        c.drawShadow = f.shadowsWanted && (culling ? c.inShadowMap : c.castShadows);
+    }
+
     // One part of one renderer, placed (static) or skinned from its palette base.
     struct Item {
         GLuint texture;
         int group; // 0: only in the shadow map, 1: a caster in view, 2: in view, casting none
         bool inShadowMap;
         std::uint64_t views;
+        // As sent.
+        std::uint64_t drawViews;
+        bool drawShadow;
         MeshPart part;
         glm::mat4 world;
         Color color;
@@ -374,9 +386,10 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
         const GLuint tex = textureFor(part.material->mainTexture());
         const Color color = part.material->color() * tint;
         const int group = !cand.views ? 0 : cand.castShadows ? 1 : 2;
-        Item item{tex, group, cand.inShadowMap, cand.views, part, cand.world, color, paletteBase, 0, nullptr};
+        Item item{tex,        group, cand.inShadowMap, cand.views, cand.drawViews, cand.drawShadow, part,
+                  cand.world, color, paletteBase,      0,          nullptr};
         if (part.material->transparent() || tint.a < 0.999f) {
-            if (cand.views) {
+            if (cand.drawViews) {
                 item.distance = Vector3::distance(cand.go->transform().position(), f.eye);
                 blended.push_back(item);
             }
@@ -387,10 +400,10 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
     };
     for (const Candidate& c : candidates) {
         if (!c.sprite) {
-            stats->culledRenderers += c.views ? 0 : 1;
-            stats->shadowCasters += c.inShadowMap ? 1 : 0;
+            stats->culledRenderers += c.drawViews ? 0 : 1;
+            stats->shadowCasters += c.drawShadow ? 1 : 0;
         }
-        if (!c.views && !c.inShadowMap) {
+        if (!c.drawViews && !c.drawShadow) {
             continue;
         }
         if (c.mesh) {
@@ -411,32 +424,47 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
             }
             forEachPart(*c.skinned->mesh(), c.skinned->sharedMaterial().get(),
                         [&](const MeshPart& part) { add(c, part, c.skinned->color(), base); });
-        } else if (c.sprite && c.views) {
+        } else if (c.sprite && c.drawViews) {
             const SpriteRenderer& sr = *c.sprite;
             GLuint tex = whiteTexture;
             if (sr.sprite()) {
                 tex = spriteTexture(sr.sprite()->name());
                 tex = tex ? tex : whiteTexture;
             }
-            Item item{tex,        2,  false,
-                      c.views,    {}, c.world,
-                      sr.color(), -1, Vector3::distance(c.go->transform().position(), f.eye),
+            Item item{tex,
+                      2,
+                      false,
+                      c.views,
+                      c.drawViews,
+                      false,
+                      {},
+                      c.world,
+                      sr.color(),
+                      -1,
+                      Vector3::distance(c.go->transform().position(), f.eye),
                       &sr};
             blended.push_back(item);
         }
     }
-    // Shadow-only casters first, then casters in view, so the shadow map's draws form few ranges; near
-    // to far within a texture, so the depth test spares the fragments of what lies behind.
+    // Shadow-only casters first, then casters in view, those in the shadow map first, so the shadow
+    // map's draws form one range; then by the views that show them, so each view's draws form few
+    // ranges; near to far within a texture, so the depth test spares the fragments of what lies behind.
     std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         if (a.group != b.group) {
             return a.group < b.group;
+        }
+        if (a.inShadowMap != b.inShadowMap) {
+            return a.inShadowMap;
+        }
+        if (a.views != b.views) {
+            return a.views < b.views;
         }
         return a.texture != b.texture ? a.texture < b.texture : a.distance < b.distance;
     });
     const auto addToViews = [&](std::vector<std::vector<Run>>& runs, const Item& item, std::size_t first) {
         const std::size_t count = indices.size() - first;
         for (std::size_t v = 0; v < viewCount; ++v) {
-            if (item.views & viewBit(v)) {
+            if (item.drawViews & viewBit(v)) {
                 addRun(runs[v], item.texture, first, count);
             }
         }
@@ -445,7 +473,7 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
         const std::size_t first = indices.size();
         appendMesh(o.part, o.world, o.color, o.paletteBase);
         addToViews(opaqueRuns, o, first);
-        if (o.inShadowMap) {
+        if (o.drawShadow) {
             addRun(shadowRuns, 0, first, indices.size() - first);
         }
     }

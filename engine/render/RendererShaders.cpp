@@ -107,9 +107,10 @@ void main() {
         rgb = base.rgb * (ambient + uLightColor * ndl * lightAmount);
         if (uRim > 0.0) {
             // A light rim on silhouettes facing sideways (not on floors and roofs), so figures read
-            // against the street.
+            // against the street. Cubed by hand: pow() costs the software renderer far more.
             float facing = max(dot(n, normalize(uCamPos - vWorld)), 0.0);
-            float rim = pow(1.0 - facing, 3.0) * (1.0 - abs(n.y)) * uRim;
+            float edge = 1.0 - facing;
+            float rim = edge * edge * edge * (1.0 - abs(n.y)) * uRim;
             rgb += uRimColor * rim;
         }
     }
