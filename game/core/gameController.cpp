@@ -395,6 +395,10 @@ void gameController::watchVideoTime() {
     if (!ads) {
         return;
     }
+    // A video can outlast the offer's few seconds; the one watching it must not fail meanwhile.
+    if (ui_controller) {
+        ui_controller->holdCountdown();
+    }
     // Bound to this controller: a reward that comes after the scene is gone is dropped by the manager.
     ads->ShowRewardedVideo(PlaceholderName::Location1, *this,
                            [this](const std::string& adState, const std::string&) {

@@ -376,6 +376,10 @@ engine::Sequence gameUIController::countdownSequence() {
     countdownEnding_ = false;
 }
 
+void gameUIController::holdCountdown() {
+    stopSequence("countdown");
+}
+
 void gameUIController::panel_after_video() {
     // Declining the offer ends it: the countdown must not end the level a second time.
     if (!countdownEnding_) {

@@ -199,6 +199,8 @@ public:
     // The continue offer: panel orderFail + 2 and a countdown of total_vc_seconds real seconds.
     void Fail_watchVideo_panel();
     void panel_after_video();
+    // The player took the offer: its countdown stops while the video plays (the answer decides).
+    void holdCountdown();
     void setTextFailMessage(std::string msg);
     void setRewardText(std::string msg);
     void autoFireF2(bool bVal);

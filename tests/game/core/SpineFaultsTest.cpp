@@ -51,6 +51,21 @@ TEST_F(SpineFaultsTest, DecliningTheContinueOfferEndsItOnce) {
     EXPECT_TRUE(gameController::GamePlayOver);
 }
 
+TEST_F(SpineFaultsTest, AVideoThatOutlastsTheOfferStillContinues) {
+    scene.load(1);
+    gc().LevelFailed_watchVideo();
+    hud().Fail_watchVideo_panel();
+    scene.runReal(1);
+    scene.ads()._AllEnabled = true;
+    gc().watchVideoTime();
+    scene.ads()._AllEnabled = false;
+    ASSERT_TRUE(scene.ads().tmpOnRewardedComplete);
+    scene.runReal(hud().total_vc_seconds + 3);
+    EXPECT_EQ(scene.eventCount("Level_Failed"), 1) << "the offer's countdown ran out while the video played";
+    scene.ads().tmpOnRewardedComplete("incentivized_result_complete", "tag");
+    EXPECT_FALSE(gameController::GamePlayOver);
+}
+
 TEST_F(SpineFaultsTest, AnOfferAfterAContinueStillTimesOut) {
     scene.load(1);
     gc().LevelFailed_watchVideo();
