@@ -16,6 +16,19 @@ float nearestLine(const std::vector<float>& lines, float v) {
     }
     return best;
 }
+
+// The cross street for a trip between two parallel streets: the line with the least way round, a to b.
+float cheapestCrossing(const std::vector<float>& lines, float a, float b) {
+    float best = lines.front(), cost = std::numeric_limits<float>::max();
+    for (float l : lines) {
+        const float c = std::abs(a - l) + std::abs(b - l);
+        if (c < cost) {
+            cost = c;
+            best = l;
+        }
+    }
+    return best;
+}
 } // namespace
 
 std::vector<engine::Vector3> GridRoads::route(const engine::Vector3& from, const engine::Vector3& to) const {
@@ -41,25 +54,11 @@ std::vector<engine::Vector3> GridRoads::route(const engine::Vector3& from, const
         points.push_back({tx, to.y, fz});
     } else if (fromX) {
         // Two north-south streets: across on the east-west street that is the shortest way round.
-        float best = lines.front(), cost = std::numeric_limits<float>::max();
-        for (float l : lines) {
-            const float c = std::abs(from.z - l) + std::abs(to.z - l);
-            if (c < cost) {
-                cost = c;
-                best = l;
-            }
-        }
+        const float best = cheapestCrossing(lines, from.z, to.z);
         points.push_back({fx, to.y, best});
         points.push_back({tx, to.y, best});
     } else {
-        float best = lines.front(), cost = std::numeric_limits<float>::max();
-        for (float l : lines) {
-            const float c = std::abs(from.x - l) + std::abs(to.x - l);
-            if (c < cost) {
-                cost = c;
-                best = l;
-            }
-        }
+        const float best = cheapestCrossing(lines, from.x, to.x);
         points.push_back({best, to.y, fz});
         points.push_back({best, to.y, tz});
     }
