@@ -496,15 +496,16 @@ def town_hud(taxi):
                                   label("Caption", "Fares", 22, YELLOW, "MiddleLeft",
                                         r=rect((0, 0), (1, 1), (0.5, 0.5), (12, 0), (-24, 0)))]))
     else:
-        keep.append(button("Ride", "Ride  [R]", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(260, 76)),
+        # Low in the middle, between the stick and the Run button: clear of the bike it stands for.
+        keep.append(button("Ride", "Ride  [R]", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(260, 76)),
                            GREEN_MARK, "rideFunc", 28, "Lock", "thisGameVehicleLock"))
         keep[-1]["active"] = False
-        buy = button("Buy", "", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(260, 76)), "#B8860B",
+        buy = button("Buy", "", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(260, 76)), "#B8860B",
                      "buyButtonFunc", 28, "Shop", "shop_script")
         buy["active"] = False
         keep.append(buy)
         keep.append(label("BuyPrice", "For sale: buy it  [R]", 24, YELLOW,
-                          r=rect((0.5, 0), pivot=(0.5, 0), pos=(0, 322), size=(420, 34))))
+                          r=rect((0.5, 0), pivot=(0.5, 0), pos=(0, 122), size=(420, 34))))
         keep[-1]["active"] = False
     hud["children"] = keep
     ui = canvas["components"][2]
