@@ -834,10 +834,9 @@ LEVELS = [
     },
     {   # 10: two thieves split up in the busiest street of the day.
         "start": {"position": [0, 0.1, 40], "yaw": 180}, "time": 150, "citizens": 150, "enemies": 2,
-        "description": "Two robbers are running through the market-day crowd to their getaway car by the canal! "
-                       "Catch BOTH of them: one comes down Main Street, the other along Harbour Road. Follow "
-                       "the prints, bite the first, then go straight for the second: the first one keeps "
-                       "shooting. 150 seconds!",
+        "description": "Two robbers run for their getaway car by the canal, one down Main Street, one along "
+                       "Harbour Road. Catch BOTH: bite one, then chase the other, who keeps shooting. "
+                       "150 seconds!",
         "data": {"currentType": "catchTheif", "useTime": True, "time": 150},
         "children": lambda L: [thief("ThiefSouth", L, (4.8, CURB, 10), 180, speed=5.0),
                                thief("ThiefWest", L, (-9, CURB, 34.5), -90, speed=4.6),
