@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
@@ -78,24 +79,75 @@ std::optional<engine::Vector3> keepToMiddle(const GridRoads& roads, const engine
     return std::nullopt;
 }
 
-// Whether a traffic car is on the cab's way within braking distance.
-bool trafficAhead(const engine::Vector3& at, const engine::Vector3& facing, float speed) {
-    engine::Vector3 fwd{facing.x, 0, facing.z};
-    const float length = fwd.magnitude();
-    if (length < 1e-3f) {
+// The cab's box on the ground plane: half its width and half its length.
+constexpr float CabHalfWidth = 0.95f;
+constexpr float CabHalfLength = 2.25f;
+
+float routeLength(const engine::Vector3& from, const std::vector<engine::Vector3>& route) {
+    float length = 0;
+    engine::Vector3 at = from;
+    for (const engine::Vector3& p : route) {
+        length += flatDistance(at, p);
+        at = p;
+    }
+    return length;
+}
+
+// Whether the cab stands in the way a stopped traffic car looks down before it drives on (it waits
+// until nothing is on the line ahead of its nose).
+bool inWayOf(const game::trafficCar& traffic, const engine::Transform& cab) {
+    const engine::Transform& t = traffic.transform();
+    engine::Vector3 fwd = t.forward();
+    fwd.y = 0;
+    if (fwd.magnitude() < 1e-3f) {
         return false;
     }
-    fwd = fwd * (1 / length);
-    const float reach = 6 + speed * 0.6f;
-    for (const game::trafficCar* car : engine::findObjectsOfType<game::trafficCar>()) {
-        const engine::Vector3 p = car->transform().position();
-        const float ahead = (p.x - at.x) * fwd.x + (p.z - at.z) * fwd.z;
-        const float aside = std::abs((p.x - at.x) * fwd.z - (p.z - at.z) * fwd.x);
-        if (ahead > 1.5f && ahead < reach && aside < 2.0f) {
+    fwd = fwd * (1 / fwd.magnitude());
+    const engine::Vector3 cabFwd = cab.forward(), cabRight = cab.right();
+    constexpr float Margin = 0.5f;
+    for (float s = 0; s <= traffic.clearDistance + 2.6f; s += 0.4f) {
+        const engine::Vector3 d = t.position() + fwd * s - cab.position();
+        const float across = std::abs(d.x * cabRight.x + d.z * cabRight.z);
+        const float along = std::abs(d.x * cabFwd.x + d.z * cabFwd.z);
+        if (across < CabHalfWidth + Margin && along < CabHalfLength + Margin) {
             return true;
         }
     }
     return false;
+}
+
+// The traffic car on the cab's way within braking distance, if any.
+const game::trafficCar* trafficAhead(const engine::Vector3& at, const engine::Vector3& facing, float speed) {
+    engine::Vector3 fwd{facing.x, 0, facing.z};
+    const float length = fwd.magnitude();
+    if (length < 1e-3f) {
+        return nullptr;
+    }
+    fwd = fwd * (1 / length);
+    const float reach = 6 + speed * 0.6f;
+    const game::trafficCar* nearest = nullptr;
+    float nearestAhead = reach;
+    for (const game::trafficCar* car : engine::findObjectsOfType<game::trafficCar>()) {
+        const engine::Vector3 p = car->transform().position();
+        const float ahead = (p.x - at.x) * fwd.x + (p.z - at.z) * fwd.z;
+        const float aside = std::abs((p.x - at.x) * fwd.z - (p.z - at.z) * fwd.x);
+        if (ahead > 1.5f && ahead < nearestAhead && aside < 2.0f) {
+            nearest = car;
+            nearestAhead = ahead;
+        }
+    }
+    return nearest;
+}
+
+// Metres of room before the cab's nose (gear 1) or tail (gear -1) to the nearest solid thing above
+// kerb height, up to `look`.
+float roomTowards(const engine::Transform& car, int gear, float look) {
+    engine::Vector3 dir = car.forward() * static_cast<float>(gear);
+    dir.y = 0;
+    const engine::Vector3 from = car.position() + engine::Vector3::up() * 1.0f;
+    const auto hit = engine::Physics::sphereCast(from, 0.7f, dir, CabHalfLength + look, engine::LayerMask::DefaultRaycastLayers,
+                                                 engine::QueryTriggerInteraction::Ignore);
+    return hit ? std::max(0.0f, hit->distance - CabHalfLength) : look;
 }
 
 bool cutscenePlaying() {
@@ -118,6 +170,10 @@ void TaxiPilot::sceneChanged() {
     stuckSince_ = -1;
     detourUntil_ = -1;
     lastTrace_ = -1e9;
+    move_ = {};
+    driving_ = freshDriving();
+    slowSince_ = -1;
+    waitFor_ = nullptr;
 }
 
 void TaxiPilot::drive(PilotContext& context) {
@@ -129,10 +185,12 @@ void TaxiPilot::drive(PilotContext& context) {
     // Between legs (a cutscene, the pass on its way) there is nothing to steer.
     if (!leg || !marker || cutscenePlaying()) {
         in.hold("Jump");
+        move_ = {};
         return;
     }
     const engine::Vector3 to = marker->transform().position();
     if (leg->plyState == game::gstate::player) {
+        move_ = {};
         engine::GameObject* walker = flow->current_character.get();
         const game::Character_Controller* controller =
             walker ? walker->getComponent<game::Character_Controller>() : nullptr;
@@ -152,33 +210,45 @@ void TaxiPilot::drive(PilotContext& context) {
     }
     const engine::Vector3 from = car->position();
     const engine::Vector3 facing = car->forward();
+    const engine::Rigidbody* body = car->gameObject().getComponent<engine::Rigidbody>();
+    const double now = context.seconds();
+    if (move_.kind != Manoeuvre::Kind::None && manoeuvre(context, *car, body)) {
+        return;
+    }
     const auto behind = [&](const engine::Vector3& p) {
-        return std::abs(CarDriving::deltaAngle(CarDriving::yawTo(from, from + facing), CarDriving::yawTo(from, p))) > 100;
+        return std::abs(CarDriving::deltaAngle(yawOf(facing), yawTo(from, p))) > 100;
     };
-    // Planned once per stop: a cab that would have to back up the street (out of the rank, or on from a
-    // stop) drives on to the next crossing ahead and round from there, as a driver would.
+    // Planned once per stop and again after every manoeuvre, from where the cab stands and faces: a way
+    // that starts behind is either driven round from the next crossing ahead or reached by turning
+    // round here, whichever is shorter.
     if (flatDistance(drivePlannedFor_, to) > 0.5f) {
         drivePlannedFor_ = to;
         // The stops sit in a lane, their box reaching over the street's middle: the cab stops on the
         // centre line beside the stop, inside the marker's ring and clear of the traffic in the lane.
         const auto [beside, off] = onCentreLine(roads_, to);
         const engine::Vector3 goal = off <= roads_.halfWidth ? beside : to;
-        drivePlan_ = roads_.route(from, goal);
-        if (behind(drivePlan_.front()) && flatDistance(from, drivePlan_.front()) > 15) {
-            // Unless the way from there comes straight back up this street: then it backs up.
+        // Off the streets (knocked onto a pavement, or round a corner onto one): back to the nearest
+        // street's middle first, rather than across the block.
+        const auto [street, offStreet] = onCentreLine(roads_, from);
+        const bool onStreet = offStreet <= roads_.halfWidth + 0.5f;
+        drivePlan_ = roads_.route(onStreet ? from : street, goal);
+        if (!onStreet) {
+            drivePlan_.insert(drivePlan_.begin(), street);
+        }
+        if (onStreet && behind(drivePlan_.front()) && flatDistance(from, drivePlan_.front()) > TurnRoundBeyond) {
             const std::optional<engine::Vector3> ahead = crossingAhead(roads_, from, facing);
-            const std::vector<engine::Vector3> round = ahead ? roads_.route(*ahead, goal) : std::vector<engine::Vector3>{};
+            std::vector<engine::Vector3> round = ahead ? roads_.route(*ahead, goal) : std::vector<engine::Vector3>{};
             const auto onward = std::find_if(round.begin(), round.end(), [&](const engine::Vector3& p) {
                 return flatDistance(p, *ahead) > 1;
             });
-            if (onward != round.end() && !behind(*onward)) {
-                drivePlan_ = {*ahead};
-                drivePlan_.insert(drivePlan_.end(), round.begin(), round.end());
+            if (onward != round.end() && !behind(*onward) &&
+                flatDistance(from, *ahead) + routeLength(*ahead, round) < routeLength(from, drivePlan_) + TurnRoundCost) {
+                round.insert(round.begin(), *ahead);
+                drivePlan_ = round;
             }
         }
     }
     // Corners passed are done with: near, or just behind while driving on (not while backing up to one).
-    const engine::Rigidbody* body = car->gameObject().getComponent<engine::Rigidbody>();
     const float forwardSpeed = body ? engine::Vector3::dot(body->velocity(), facing) : 0.0f;
     while (drivePlan_.size() > 1 && (flatDistance(from, drivePlan_.front()) < driving_.cornerReached + 1 ||
                                      (forwardSpeed > 0.5f && behind(drivePlan_.front()) &&
@@ -191,28 +261,195 @@ void TaxiPilot::drive(PilotContext& context) {
     if (const std::optional<engine::Vector3> carrot = keepToMiddle(roads_, from, route.front())) {
         route.insert(route.begin(), *carrot);
     }
-    trace(context, yieldSince_ >= 0 ? "(yielding) cab" : "cab", from, to, body ? body->velocity().magnitude() : -1.0f,
-          route.size() - 1);
-    // Traffic in the way (rounding a corner across the crossing, or slower in front): wait for it, as
-    // a driver would, rather than run into it; not for long, in case it waits on the cab.
+    const float speed = body ? body->velocity().magnitude() : 0.0f;
+    trace(context, yieldSince_ >= 0 ? "(yielding) cab" : "cab", from, to, speed, route.size() - 1);
     const float toGoal = flatDistance(from, drivePlan_.back());
-    if (toGoal > 4 && trafficAhead(from, facing, body ? body->velocity().magnitude() : 0.0f)) {
+    // The way lies well behind (the stop was passed, a knock turned the cab): turn round in the street.
+    if (std::abs(CarDriving::deltaAngle(yawOf(facing), yawTo(from, route.front()))) > TurnRoundAngle &&
+        flatDistance(from, route.front()) > TurnRoundBeyond) {
+        move_.heading = yawTo(from, route.front());
+        startManoeuvre(context, Manoeuvre::Kind::TurnRound, *car, "the way lies behind");
+        manoeuvre(context, *car, body);
+        return;
+    }
+    // Backed out of a stopped car's way: give it the moment it takes to drive on.
+    if (waitFor_ && now < waitUntil_ && waitFor_->stopped()) {
+        in.hold("Jump");
+        slowSince_ = -1;
+        return;
+    }
+    waitFor_ = nullptr;
+    // Traffic in the way (rounding a corner across the crossing, or slower in front): wait for it, as
+    // a driver would, rather than run into it; not for long, in case it waits on the cab. A traffic car
+    // stopped nose to nose with the cab waits for it to clear its way: back out of it.
+    const game::trafficCar* traffic = toGoal > 4 ? trafficAhead(from, facing, speed) : nullptr;
+    if (traffic && traffic->stopped() && inWayOf(*traffic, *car)) {
+        move_.blocker = traffic;
+        startManoeuvre(context, Manoeuvre::Kind::BackOut, *car, "a stopped traffic car waits on the cab");
+        manoeuvre(context, *car, body);
+        return;
+    }
+    if (traffic) {
         if (yieldSince_ < 0) {
-            yieldSince_ = context.seconds();
+            yieldSince_ = now;
         }
-        if (context.seconds() - yieldSince_ < MaxYield) {
+        if (now - yieldSince_ < MaxYield) {
             in.hold("Jump");
+            slowSince_ = -1;
             return;
         }
     } else {
         yieldSince_ = -1;
     }
+    // Stuck against something while it means to drive (a kerb post, a car across its way): back off on
+    // the lock that swings the nose clear, then plan again; with no room behind (pinned by a car that
+    // ran into it), pull out forward and round instead.
+    if (toGoal > 2 && std::abs(forwardSpeed) < StuckSpeed) {
+        if (slowSince_ < 0) {
+            slowSince_ = now;
+        } else if (now - slowSince_ > StuckSeconds) {
+            if (roomTowards(*car, -1, 1.5f) < 1.0f) {
+                move_.heading = yawTo(from, route.front());
+                startManoeuvre(context, Manoeuvre::Kind::TurnRound, *car, "stuck, nothing but room ahead");
+            } else {
+                move_.blocker = trafficAhead(from, facing, 0);
+                startManoeuvre(context, Manoeuvre::Kind::BackOut, *car, "stuck");
+            }
+            manoeuvre(context, *car, body);
+            return;
+        }
+    } else {
+        slowSince_ = -1;
+    }
     // Into the corners slowly: the cab turns inside the crossing and stays off the traffic's lanes.
-    engine::Vector3 toCorner = route.front() - from;
-    toCorner.y = 0;
-    driving_.cruise = route.size() > 1 && toCorner.magnitude() < 20 ? 6.0f : 11.0f;
+    const float toCorner = flatDistance(from, drivePlan_.front());
+    driving_.cruise = drivePlan_.size() > 1 && toCorner < 8 + speed * 0.8f ? 6.0f : 11.0f;
     // The stop is held from the first touch of its box: stop near its middle and stay there.
-    driving_.drive(in, *car, body, route, 1.2f, context.seconds());
+    driving_.drive(in, *car, body, route, 1.2f, now);
+}
+
+void TaxiPilot::startManoeuvre(PilotContext& context, Manoeuvre::Kind kind, const engine::Transform& car, const char* why) {
+    const double now = context.seconds();
+    move_.kind = kind;
+    move_.since = now;
+    move_.gearSince = now;
+    move_.gearFrom = car.position();
+    move_.stalledSince = -1;
+    move_.shunts = 0;
+    move_.gear = kind == Manoeuvre::Kind::BackOut ? -1 : 1;
+    if (kind == Manoeuvre::Kind::TurnRound) {
+        move_.blocker = nullptr;
+        // Starting with no room ahead: begin by backing up.
+        if (roomTowards(car, 1, 2.5f) < 2) {
+            move_.gear = -1;
+        }
+    } else {
+        // Backing out swings the nose away from what it stands against: reversing with the wheels
+        // turned right takes the nose left.
+        float side = 0;
+        const engine::Vector3 right = car.right();
+        if (move_.blocker) {
+            const engine::Vector3 d = move_.blocker->transform().position() - car.position();
+            side = d.x * right.x + d.z * right.z;
+        }
+        if (std::abs(side) < 0.5f) {
+            // Dead ahead: toward the street's middle.
+            const auto [line, off] = onCentreLine(roads_, car.position());
+            const engine::Vector3 d = line - car.position();
+            side = -(d.x * right.x + d.z * right.z);
+            if (std::abs(side) < 0.3f) {
+                side = 1;
+            }
+        }
+        move_.backSteer = side > 0 ? 1.0f : -1.0f;
+    }
+    yieldSince_ = -1;
+    slowSince_ = -1;
+    if (context.tracing()) {
+        engine::Log::info("autoplay trace: {:.1f} s taxi cab {} ({}) at ({:.1f}, {:.1f}) facing {:.0f}",
+                          context.sceneSeconds(), kind == Manoeuvre::Kind::TurnRound ? "turns round" : "backs out", why,
+                          car.position().x, car.position().z, yawOf(car.forward()));
+    }
+}
+
+void TaxiPilot::endManoeuvre(PilotContext& context, const char* why) {
+    if (context.tracing()) {
+        engine::Log::info("autoplay trace: {:.1f} s taxi manoeuvre over ({}) after {} shunts", context.sceneSeconds(), why,
+                          move_.shunts);
+    }
+    move_.kind = Manoeuvre::Kind::None;
+    move_.blocker = nullptr;
+    // Plan again from here; the driving keeps nothing of before the manoeuvre.
+    drivePlannedFor_ = {1e9f, 0, 1e9f};
+    driving_ = freshDriving();
+    slowSince_ = -1;
+}
+
+bool TaxiPilot::manoeuvre(PilotContext& context, const engine::Transform& car, const engine::Rigidbody* body) {
+    BotInput& in = context.input();
+    const double now = context.seconds();
+    const float speed = body ? engine::Vector3::dot(body->velocity(), car.forward()) : 0.0f;
+    const float moved = flatDistance(car.position(), move_.gearFrom);
+    // Gentle: a walking pace, so a turn takes little room and a shunt stops short of what it nears.
+    constexpr float Pace = 3;
+    const auto changeGear = [&] {
+        move_.gear = -move_.gear;
+        move_.gearSince = now;
+        move_.gearFrom = car.position();
+        move_.stalledSince = -1;
+        ++move_.shunts;
+    };
+    // Stalled in this gear (against a kerb post, a wall, a car it did not see).
+    if (now - move_.gearSince > 0.8 && std::abs(speed) < 0.3f) {
+        if (move_.stalledSince < 0) {
+            move_.stalledSince = now;
+        }
+    } else {
+        move_.stalledSince = -1;
+    }
+    const bool stalled = move_.stalledSince >= 0 && now - move_.stalledSince > 0.5;
+    if (now - move_.since > 20) {
+        endManoeuvre(context, "took too long");
+        return false;
+    }
+    if (move_.kind == Manoeuvre::Kind::BackOut) {
+        // Out of the stopped car's way (or off what it stood against), with room to pull round it.
+        const bool clear = move_.blocker ? !inWayOf(*move_.blocker, car) && moved > 1.5f : moved > 2.5f;
+        if (clear || moved > 5 || stalled || now - move_.gearSince > 3.5 || roomTowards(car, -1, 1.0f) < 0.6f) {
+            waitFor_ = move_.blocker;
+            waitUntil_ = now + 4;
+            endManoeuvre(context, clear ? "clear" : "no more room behind");
+            return false;
+        }
+        in.axis("Horizontal", move_.backSteer);
+        in.axis("Vertical", speed > -Pace ? -1.0f : 0.0f);
+        return true;
+    }
+    const float error = CarDriving::deltaAngle(yawOf(car.forward()), move_.heading);
+    if (std::abs(error) < 25) {
+        endManoeuvre(context, "facing the way");
+        return false;
+    }
+    // Out of room in this gear: brake and shunt the other way.
+    const float look = 1.0f + std::abs(speed) * 0.35f;
+    const bool settled = now - move_.gearSince > 0.5;
+    if (stalled || (settled && roomTowards(car, move_.gear, look) < look - 0.05f) || (move_.gear < 0 && moved > 6)) {
+        // Hemmed in both ways: give up the turn and plan from here.
+        if (roomTowards(car, -move_.gear, 1.0f) < 0.5f && roomTowards(car, move_.gear, 1.0f) < 0.5f) {
+            endManoeuvre(context, "no room either way");
+            return false;
+        }
+        changeGear();
+    }
+    const float lock = error > 0 ? 1.0f : -1.0f;
+    if (move_.gear > 0) {
+        in.axis("Horizontal", lock);
+        in.axis("Vertical", speed < -0.3f ? 1.0f : (speed < Pace ? 1.0f : 0.0f));
+    } else {
+        in.axis("Horizontal", -lock);
+        in.axis("Vertical", speed > -Pace ? -1.0f : 0.0f);
+    }
+    return true;
 }
 
 void TaxiPilot::walk(PilotContext& context, const engine::Vector3& from, const engine::Vector3& to, float cameraYaw) {

@@ -13,6 +13,15 @@
 
 #include <vector>
 
+namespace engine {
+class Rigidbody;
+class Transform;
+} // namespace engine
+
+namespace game {
+class trafficCar;
+} // namespace game
+
 namespace app::bot {
 
 class TaxiPilot final : public Pilot {
@@ -26,6 +35,15 @@ public:
     static constexpr double StuckWindow = 1.5;
     // Seconds the cab waits for traffic in its way before it goes on regardless.
     static constexpr double MaxYield = 4;
+    // Slower than this (m/s) for StuckSeconds while it means to drive: the cab is stuck.
+    static constexpr float StuckSpeed = 0.6f;
+    static constexpr double StuckSeconds = 1.0;
+    // A way that starts further behind than this (metres) is reached by turning round, not backing up.
+    static constexpr float TurnRoundBeyond = 8;
+    // Degrees off the cab's heading from which a way counts as behind it (less: CarDriving's turn).
+    static constexpr float TurnRoundAngle = 110;
+    // Metres a turn in the street costs against driving round a block, when the plan picks between them.
+    static constexpr float TurnRoundCost = 60;
 
     std::string name() const override { return "taxi"; }
     bool claims(const PilotContext& context) const override;
@@ -33,17 +51,44 @@ public:
     void sceneChanged() override;
 
 private:
+    // A manoeuvre in the street, steered instead of the route while it lasts.
+    struct Manoeuvre {
+        enum class Kind { None, TurnRound, BackOut } kind = Kind::None;
+        // TurnRound: the yaw to end on.
+        float heading = 0;
+        // BackOut: the lock while reversing, and the traffic car whose way it clears (if any).
+        float backSteer = 0;
+        const game::trafficCar* blocker = nullptr;
+        // 1 forward, -1 reverse.
+        int gear = 1;
+        double since = 0;
+        double gearSince = 0;
+        engine::Vector3 gearFrom;
+        double stalledSince = -1;
+        int shunts = 0;
+    };
+
+    void startManoeuvre(PilotContext& context, Manoeuvre::Kind kind, const engine::Transform& car, const char* why);
+    // Steers the manoeuvre under way; false once it is over (the route is planned again).
+    bool manoeuvre(PilotContext& context, const engine::Transform& car, const engine::Rigidbody* body);
+    void endManoeuvre(PilotContext& context, const char* why);
     void walk(PilotContext& context, const engine::Vector3& from, const engine::Vector3& to, float cameraYaw);
     void trace(PilotContext& context, const char* what, const engine::Vector3& from, const engine::Vector3& to,
                float speed, std::size_t corners);
 
-    CarDriving driving_ = [] {
+    static CarDriving freshDriving() {
         CarDriving d;
         d.cruise = 10;
         d.cornerReached = 3;
         d.arriveSpeed = 3;
         return d;
-    }();
+    }
+    CarDriving driving_ = freshDriving();
+    Manoeuvre move_;
+    // A stopped traffic car the cab backed out of the way of, and until when it waits for it to go.
+    const game::trafficCar* waitFor_ = nullptr;
+    double waitUntil_ = -1;
+    double slowSince_ = -1;
     GridRoads roads_;
     // The driving route, planned when the leg's marker moved; corners are dropped as they are passed.
     std::vector<engine::Vector3> drivePlan_;

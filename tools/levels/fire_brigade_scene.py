@@ -154,7 +154,7 @@ def hud():
     fuel = pd.bar("Fuel", rect((0, 1), pivot=(0, 1), pos=(30, -222), size=(200, 40)), "#1A2433", "#F2C230",
                   [label("Caption", "FUEL", 22, "#FFFFFF", bold=True)])
     canvas = dp.driving_hud("W/S: drive   A/D: steer   Space: brake   C: view   Esc: pause", [fuel],
-                            win=("Fire Out!", "The building is saved. Your reward is on the counter."),
+                            win=("Fire Out!", "Building saved! Your reward is on the counter."),
                             fail="The Fire Won")
     ok = dp.find(dp.find(dp.find(canvas, "ObjectivePanel"), "Frame"), "OK")
     for c in ok["components"]:

@@ -615,21 +615,20 @@ def game_controller(levels, player):
 OW_STATIONS = [(-42, 58), (58, -52)]
 
 # Open world: deliveries. Start pose of the patrol car, the depot (first point), the drop (second point).
+# The van at the depot faces the depot's yaw turned round: set it so the van faces the way to the drop.
 DELIVERIES = [
-    {"start": ((-25 + LANE, 0.6, -60), 0), "a": ((-50 + 0, 0, -25 - LANE), 90), "b": ((25 + LANE, 0, 50), 180),
+    {"start": ((-25 + LANE, 0.6, -60), 0), "a": ((-50 + 0, 0, -25 - LANE), 270), "b": ((25 + LANE, 0, 50), 180),
      "time": 120,
      "description": "Parcel run! Drive the patrol car to the depot (yellow marker), swap into the van there and "
                     "take the parcels to the market (blue marker). W/S drive, A/D steer. Watch your fuel!"},
     {"start": ((75 + LANE, 0.6, -60), 0), "a": ((-75, 0, 50), 0), "b": ((50, 0, -75 + LANE), 270),
      "time": 180, "fuel": 0.15,
-     "description": "A long one, and the patrol car's tank is nearly empty! Fill up first: drive through the "
-                    "fuel station round the corner (orange signs), then cross town to the north-west depot "
-                    "and deliver to the south side."},
+     "description": "A long one, and the tank is nearly empty! Fill up first at the fuel station round the "
+                    "corner (orange signs), then cross town to the north-west depot and deliver to the south side."},
     {"start": ((95, 0.6, STRIP_Z + 3), 90), "a": ((150, 0, 75), 90), "b": ((-50, 0, 75 - LANE), 270),
      "time": 150,
-     "description": "Airmail! Race down the take-off strip and press F (or Fly) to spread the wings, then "
-                    "fly north over the lake to the depot on the far shore (yellow marker). Press F again to land. "
-                    "Then take the van to the north-west corner."},
+     "description": "Airmail! Race down the take-off strip and press F (or Fly) to spread the wings. Fly north "
+                    "over the lake to the depot (yellow marker), press F to land, then take the van north-west."},
 ]
 # On foot: the officer leaves the garage yard up the alley through its gate to the bike stand in front.
 ON_FOOT = {"start": ((50, pd.CURB + 0.1, -9), 180), "time": 0,
