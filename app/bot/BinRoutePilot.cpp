@@ -9,18 +9,6 @@
 
 namespace app::bot {
 
-namespace {
-// The route along the streets, its first leg cut to a point on the centre line ahead.
-std::vector<engine::Vector3> steps(const TownRoads& roads, const engine::Vector3& from, const engine::Vector3& to) {
-    std::vector<engine::Vector3> points = roads.route(from, to);
-    const engine::Vector3 lead = roads.carrot(from, points.front());
-    if ((lead - points.front()).magnitude() > 0.5f) {
-        points.insert(points.begin(), lead);
-    }
-    return points;
-}
-} // namespace
-
 bool BinRoutePilot::claims(const PilotContext&) const {
     return game::checkpoints_game::instance && game::statics_::GAMEPLAY_STARTED &&
            !game::gameController::GamePlayOver;
@@ -57,7 +45,7 @@ void BinRoutePilot::drive(PilotContext& context) {
         engine::Log::info("autoplay: truck at ({:.1f}, {:.1f}) heading for {} at ({:.1f}, {:.1f}), {} bins",
                           from.x, from.z, marker->name(), to.x, to.z, route->score);
     }
-    driving_.drive(in, car, truck, steps(roads_, from, to), 1.0f, context.seconds());
+    driving_.drive(in, car, truck, roads_.drivingRoute(from, to), 1.0f, context.seconds());
 }
 
 } // namespace app::bot

@@ -40,6 +40,15 @@ engine::Vector3 TownRoads::carrot(const engine::Vector3& from, const engine::Vec
     return to;
 }
 
+std::vector<engine::Vector3> TownRoads::drivingRoute(const engine::Vector3& from, const engine::Vector3& to) const {
+    std::vector<engine::Vector3> points = route(from, to);
+    const engine::Vector3 lead = carrot(from, points.front());
+    if ((lead - points.front()).magnitude() > 0.5f) {
+        points.insert(points.begin(), lead);
+    }
+    return points;
+}
+
 float CarDriving::yawTo(const engine::Vector3& from, const engine::Vector3& to) {
     return bot::yawTo(from, to);
 }

@@ -28,6 +28,8 @@ struct TownRoads {
     // A point at most `lead` metres on along the centre line of the street that `from` and `to` share
     // (`to` itself when they share none or it is nearer), so the car keeps to the middle.
     engine::Vector3 carrot(const engine::Vector3& from, const engine::Vector3& to, float lead = 12) const;
+    // The route, with a first point on the centre line ahead when the car is off it.
+    std::vector<engine::Vector3> drivingRoute(const engine::Vector3& from, const engine::Vector3& to) const;
 };
 
 class CarDriving {

@@ -13,18 +13,6 @@
 namespace app::bot {
 
 namespace {
-// The route along the streets, its first leg cut to a point on the centre line ahead.
-std::vector<engine::Vector3> steps(const TownRoads& roads, const engine::Vector3& from, const engine::Vector3& to) {
-    std::vector<engine::Vector3> points = roads.route(from, to);
-    const engine::Vector3 lead = roads.carrot(from, points.front());
-    if ((lead - points.front()).magnitude() > 0.5f) {
-        points.insert(points.begin(), lead);
-    }
-    return points;
-}
-} // namespace
-
-namespace {
 
 // The arrival zone of the running level: the live one whose call goes to the fire game.
 const game::arrivalTrigger* arrivalZone() {
@@ -72,7 +60,7 @@ void FireBrigadePilot::drive(PilotContext& context) {
     }
     // The zone reports the arrival; drive through its middle.
     driving_.drive(context.input(), engineTruck->transform(), engineTruck->getComponent<engine::Rigidbody>(),
-                   steps(roads_, from, to), 0.5f, context.seconds());
+                   roads_.drivingRoute(from, to), 0.5f, context.seconds());
 }
 
 void FireBrigadePilot::fight(PilotContext& context) {

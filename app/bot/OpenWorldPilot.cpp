@@ -3,15 +3,19 @@
 #include "game/core/gameController.h"
 #include "game/core/statics_.h"
 #include "game/economy/fuelHandling.h"
+#include "game/modes/airMode.h"
 #include "game/modes/vehicleSwitchGame.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -108,6 +112,27 @@ std::optional<FuelStop> nearestFuelStop(const GridRoads& roads, const engine::Ve
     return best;
 }
 
+void keepToCentre(const GridRoads& roads, const engine::Vector3& from, std::vector<engine::Vector3>& route) {
+    constexpr float Lead = 14;
+    const engine::Vector3 to = route.back();
+    const engine::Vector3 d = flat(to - from);
+    const bool alongX = std::abs(d.x) > std::abs(d.z);
+    const float along = alongX ? d.x : d.z;
+    if (std::abs(along) < Lead + 6) {
+        return;
+    }
+    // The street both ends lie on, across the way they run.
+    for (float line : roads.lines) {
+        const float a = alongX ? from.z : from.x;
+        const float b = alongX ? to.z : to.x;
+        if (std::abs(a - line) <= roads.halfWidth && std::abs(b - line) <= roads.halfWidth) {
+            const float stop = (alongX ? to.x : to.z) - std::copysign(Lead, along);
+            route.insert(route.end() - 1, alongX ? engine::Vector3{stop, to.y, line} : engine::Vector3{line, to.y, stop});
+            return;
+        }
+    }
+}
+
 bool OpenWorldPilot::claims(const PilotContext&) const {
     const game::vehicleSwitchGame* mode = game::vehicleSwitchGame::instance.get();
     return mode && !mode->onFoot() && game::statics_::GAMEPLAY_STARTED && !game::gameController::GamePlayOver;
@@ -132,18 +157,20 @@ void OpenWorldPilot::drive(PilotContext& context) {
     }
     const engine::Vector3 from = car->transform().position();
     const engine::Vector3 to = marker->transform().position();
+    if (fly(in, *car, to, context)) {
+        return;
+    }
     std::vector<engine::Vector3> route = refuelRoute(from, to, context);
     const bool refuelling = !route.empty();
     if (!refuelling) {
-        route = roads_.route(onStreet(roads_, from, car->transform().forward()), to);
-    }
-    if (context.tracing() && context.seconds() - lastTrace_ > 0.5) {
-        lastTrace_ = context.seconds();
-        const engine::Rigidbody* body = car->getComponent<engine::Rigidbody>();
-        const engine::Vector3 goal = route.back();
-        engine::Log::info("autoplay: {} at ({:.1f}, {:.1f}, {:.1f}) speed {:.1f} heading for {} at ({:.1f}, {:.1f}) via {} corners",
-                          car->name(), from.x, from.y, from.z, body ? body->velocity().magnitude() : -1.0f,
-                          refuelling ? "fuel" : marker->name(), goal.x, goal.z, route.size() - 1);
+        const engine::Vector3 street = onStreet(roads_, from, car->transform().forward());
+        route = roads_.route(street, to);
+        // Shoved (or swung) off the streets, into a block: straight back out to the street first, not
+        // across the block at the marker (lamps, trees and benches stand there).
+        if (flat(street - from).magnitude() > roads_.halfWidth && flat(to - from).magnitude() > NearMarker) {
+            route.insert(route.begin(), street);
+        }
+        keepToCentre(roads_, route.size() > 1 ? route[route.size() - 2] : street, route);
     }
     // Slow into a corner so the long van makes the turn inside the crossing.
     engine::Vector3 toCorner = route.front() - from;
@@ -153,6 +180,131 @@ void OpenWorldPilot::drive(PilotContext& context) {
     driving_.drive(in, car->transform(), car->getComponent<engine::Rigidbody>(), route, refuelling ? 0.0f : 1.5f,
                    context.seconds());
     unstickReverse(in, *car, route.front(), context.seconds());
+    if (context.tracing() && context.seconds() - lastTrace_ > 0.5) {
+        lastTrace_ = context.seconds();
+        const engine::Rigidbody* body = car->getComponent<engine::Rigidbody>();
+        const engine::Vector3 goal = route.back();
+        engine::Log::info("autoplay: {} at ({:.1f}, {:.1f}, {:.1f}) facing {:.0f} speed {:.1f} throttle {:.1f} heading for {} at ({:.1f}, {:.1f}) via {} corners, next ({:.1f}, {:.1f})",
+                          car->name(), from.x, from.y, from.z, CarDriving::yawTo(from, from + car->transform().forward()),
+                          body ? body->velocity().magnitude() : -1.0f, in.axisValue("Vertical"),
+                          refuelling ? "fuel" : marker->name(), goal.x, goal.z, route.size() - 1, route.front().x, route.front().z);
+    }
+}
+
+namespace {
+// The take-off strip's ground rectangle (x0, z0, x1, z1), if the town has one.
+std::optional<std::array<float, 4>> takeOffStrip() {
+    const engine::GameObject* strip = engine::GameObject::find("Town/TakeOffStrip/Runway");
+    if (!strip) {
+        return std::nullopt;
+    }
+    const engine::Vector3 c = strip->transform().position();
+    const engine::Vector3 size = strip->transform().lossyScale();
+    return std::array<float, 4>{c.x - size.x / 2, c.z - size.z / 2, c.x + size.x / 2, c.z + size.z / 2};
+}
+
+// Metres from the car down to whatever is under it (itself and triggers left out).
+float heightAboveGround(const engine::Vector3& at) {
+    const engine::LayerMask notCars = engine::LayerMask::DefaultRaycastLayers & ~engine::LayerMask::of({9}).value;
+    const auto hit = engine::Physics::raycast(at + engine::Vector3{0, 0.5f, 0}, {0, -1, 0}, 100, notCars,
+                                              engine::QueryTriggerInteraction::Ignore);
+    return hit ? at.y - hit->point.y : 100.0f;
+}
+
+// Water (a trigger tagged "water") under the point: a pond or the lake, with a wall round it.
+bool overWater(const engine::Vector3& at) {
+    for (const engine::Collider* c : engine::Physics::overlapSphere({at.x, 0.4f, at.z}, 1.0f, engine::LayerMask::Everything,
+                                                                   engine::QueryTriggerInteraction::Collide)) {
+        if (c->compareTag("water")) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool OpenWorldPilot::fly(BotInput& in, engine::GameObject& car, const engine::Vector3& marker, PilotContext& context) {
+    game::airMode* wings = car.getComponent<game::airMode>();
+    if (flightCar_.get() != &car) {
+        flightCar_ = engine::Ref<engine::GameObject>(&car);
+        flight_ = Flight::Undecided;
+    }
+    if (!wings || !wings->isActiveAndEnabled()) {
+        return false;
+    }
+    const engine::Transform& t = car.transform();
+    const engine::Vector3 at = t.position();
+    const double now = context.seconds();
+    const auto tap = [&] {
+        in.hold("fly");
+        flightSwitchAt_ = now;
+    };
+    if (flight_ == Flight::Undecided) {
+        flight_ = Flight::No;
+        const auto strip = takeOffStrip();
+        const float direct = flat(marker - at).magnitude();
+        const float road = routeLength(at, roads_.route(onStreet(roads_, at, t.forward()), marker));
+        const bool onStrip = strip && at.x > (*strip)[0] && at.x < (*strip)[2] && at.z > (*strip)[1] && at.z < (*strip)[3];
+        if (onStrip && direct > FlyAtLeast && road > FlyWhenRoadOver * direct && wings->flyModPower > 0.5f) {
+            flight_ = Flight::Roll;
+            if (context.tracing()) {
+                engine::Log::info("autoplay: {} takes off from the strip: {:.0f} m by air, {:.0f} m by road", car.name(),
+                                  direct, road);
+            }
+        }
+    }
+    const engine::Rigidbody* body = car.getComponent<engine::Rigidbody>();
+    const float speed = body ? engine::Vector3::dot(body->velocity(), t.forward()) : 0.0f;
+    const float heading = CarDriving::yawTo(at, at + t.forward());
+    switch (flight_) {
+    case Flight::Undecided:
+    case Flight::No:
+    case Flight::Landed:
+        return false;
+    case Flight::Roll: {
+        // Down the strip the way the car faces, on its centre line.
+        const auto strip = takeOffStrip();
+        const float midZ = ((*strip)[1] + (*strip)[3]) / 2;
+        const bool east = t.forward().x >= 0;
+        const engine::Vector3 end{east ? (*strip)[2] - 10 : (*strip)[0] + 10, at.y, midZ};
+        in.axis("Horizontal", std::clamp(CarDriving::deltaAngle(heading, CarDriving::yawTo(at, end)) / 25, -1.0f, 1.0f));
+        in.axis("Vertical", 1);
+        if (wings->airMod) {
+            flight_ = Flight::Up;
+        } else if ((speed > TakeOffSpeed || std::abs(end.x - at.x) < 40) && now - flightSwitchAt_ > 0.5 &&
+                   wings->time > wings->maxTime) {
+            tap();
+            engine::Log::info("autoplay: {} takes off at {:.1f} m/s", car.name(), speed);
+        }
+        return true;
+    }
+    case Flight::Up: {
+        if (!wings->airMod) {
+            // Out of energy, or landed: drive from here.
+            flight_ = Flight::Landed;
+            return false;
+        }
+        const float distance = flat(marker - at).magnitude();
+        const float height = heightAboveGround(at);
+        in.axis("Horizontal", std::clamp(CarDriving::deltaAngle(heading, CarDriving::yawTo(at, marker)) / 25, -1.0f, 1.0f));
+        const bool dive = distance < DiveWithin || wings->flyModPower < 0.12f;
+        // Low over water: hold clear of its wall, and land beyond it.
+        const bool water = overWater(at) || overWater(at + flat(t.forward()) * 6);
+        in.axis("Vertical", !dive ? 0.0f : (water && height < HoldOverWater ? 1.0f : -1.0f));
+        if (dive && !water && height < LandBelow && now - flightSwitchAt_ > 0.5 && wings->time > wings->maxTime) {
+            tap();
+            flight_ = Flight::Landed;
+            engine::Log::info("autoplay: {} lands {:.0f} m from {}", car.name(), distance, "the marker");
+        }
+        if (context.tracing() && now - lastTrace_ > 0.5) {
+            lastTrace_ = now;
+            engine::Log::info("autoplay: {} flying at ({:.1f}, {:.1f}, {:.1f}), {:.1f} m up, {:.0f} m to go, energy {:.2f}",
+                              car.name(), at.x, at.y, at.z, height, distance, wings->flyModPower);
+        }
+        return true;
+    }
+    }
+    return false;
 }
 
 void OpenWorldPilot::unstickReverse(BotInput& in, const engine::GameObject& car, const engine::Vector3& target,

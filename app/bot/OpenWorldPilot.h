@@ -4,6 +4,10 @@
 // the marker for the switch. On a low tank it first drives through the nearest fuel station: along the
 // street to the end of a clear lane past a fuel pickup (tag "fuel"), through the pickup to the street on
 // the far side, and on from there. The on-foot bike level is not played.
+//
+// A car with wings that starts a leg on the take-off strip, with the marker far round by road, flies:
+// it rolls down the strip, presses "fly" at take-off speed, steers straight for the marker at the
+// wings' height, dives over the last stretch and presses "fly" again a metre above the ground.
 
 #include "app/bot/CarDriving.h"
 #include "app/bot/GridRoads.h"
@@ -25,6 +29,10 @@ namespace app::bot {
 // line of the street it drives along; off the streets (swung wide), the nearest centre line. So the
 // plan does not flip as the car crosses a street's edge or the middle of a crossing.
 engine::Vector3 onStreet(const GridRoads& roads, const engine::Vector3& p, const engine::Vector3& heading);
+
+// Along a street to a marker off its centre line (in a lane, at the kerb): on the centre line, clear of
+// the traffic both ways, until 14 m short of it. Adds that point before the route's last.
+void keepToCentre(const GridRoads& roads, const engine::Vector3& from, std::vector<engine::Vector3>& route);
 
 // The street lines either side of v (the block v lies in); none when v is beyond the outer lines.
 std::optional<std::pair<float, float>> streetsAround(const GridRoads& roads, float v);
@@ -55,7 +63,20 @@ public:
         lastTrace_ = -1e9;
         fuelStop_.reset();
         nextFuelLook_ = -1e9;
+        flight_ = Flight::Undecided;
+        flightCar_ = {};
     }
+
+    // Flying pays when the road is this much longer than the straight line (and that is long).
+    static constexpr float FlyWhenRoadOver = 1.5f;
+    static constexpr float FlyAtLeast = 60;
+    // Metres per second at which the rolling car takes off.
+    static constexpr float TakeOffSpeed = 11;
+    // Metres from the marker at which the dive starts, and the height at which it lands.
+    static constexpr float DiveWithin = 45;
+    static constexpr float LandBelow = 1.3f;
+    // Metres above water that a dive keeps (the wall round it is under one).
+    static constexpr float HoldOverWater = 2.5f;
 
 private:
     // The van is long and turns wide: into the corners early and not fast.
@@ -74,6 +95,13 @@ private:
     // Backing into something that does not give (a car waiting behind): pull forward a moment.
     void unstickReverse(BotInput& in, const engine::GameObject& car, const engine::Vector3& target, double now);
     double lastTrace_ = -1e9;
+
+    enum class Flight { Undecided, No, Roll, Up, Landed };
+    Flight flight_ = Flight::Undecided;
+    engine::Ref<engine::GameObject> flightCar_;
+    double flightSwitchAt_ = -1e9;
+    // Handles this frame when the car flies (or rolls to take off); false when it drives.
+    bool fly(BotInput& in, engine::GameObject& car, const engine::Vector3& marker, PilotContext& context);
 
     // The route for this frame while calling at a station; empty when done (or none is needed).
     std::vector<engine::Vector3> refuelRoute(const engine::Vector3& from, const engine::Vector3& marker,

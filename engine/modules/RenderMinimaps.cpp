@@ -1,6 +1,7 @@
 #include "engine/modules/RenderMinimaps.h"
 
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/vehicles/MapMarker.h"
 #include "engine/vehicles/Minimap.h"
 
@@ -17,6 +18,9 @@ std::vector<MinimapView> collectMinimaps() {
         v.farClip = m->height() + 1000;
         v.screenRect = m->screenRect();
         v.backgroundColor = m->backgroundColor();
+        if (const RectTransform* frame = m->frame(); frame && frame->laidOut()) {
+            v.uiSlot = frame->drawSlot();
+        }
         if (v.screenRect.width < 1 || v.screenRect.height < 1) {
             continue;
         }

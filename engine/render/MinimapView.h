@@ -9,6 +9,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/ui/Rect.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct MinimapView {
     Rect screenRect;
     Color backgroundColor{0.15f, 0.15f, 0.15f, 1};
     std::vector<MinimapMarkerView> markers;
+    // Drawn after this many entries of the UI's draw list, so panels and overlays laid out later cover
+    // it (its frame's RectTransform::drawSlot); by default on top of the whole UI.
+    std::size_t uiSlot = static_cast<std::size_t>(-1);
 };
 
 using MinimapProvider = std::function<std::vector<MinimapView>()>;

@@ -214,7 +214,8 @@ struct Renderer::Impl {
     std::optional<Rect> uiClip;
     void buildUi(const Frame& f, GlyphAtlas& glyphs);
     void sliced(GLuint tex, const Rect& s, const Sprite& sprite, float unit, const Color& c);
-    void buildMinimapQuads(const Frame& f);
+    // The minimaps whose UI draw slot lies in [fromSlot, toSlot).
+    void buildMinimapQuads(const Frame& f, std::size_t fromSlot, std::size_t toSlot);
     void uploadGlyphs(GlyphAtlas& glyphs);
 };
 

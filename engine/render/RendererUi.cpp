@@ -123,7 +123,11 @@ void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
     const auto toFrame = [sx, sy](const Rect& r) {
         return Rect(r.x * sx, r.y * sy, r.width * sx, r.height * sy);
     };
-    for (const UiSystem::DrawItem& item : ui->drawList()) {
+    const std::vector<UiSystem::DrawItem>& items = ui->drawList();
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        // A minimap goes in where its frame is in the UI order: what is laid out later covers it.
+        buildMinimapQuads(f, k, k + 1);
+        const UiSystem::DrawItem& item = items[k];
         const Rect s = toFrame(item.screenRect);
         if (s.width <= 0 || s.height <= 0 || item.color.a <= 0) {
             continue;
@@ -236,9 +240,13 @@ void Renderer::Impl::buildUi(const Frame& f, GlyphAtlas& glyphs) {
     uiClip.reset();
 }
 
-void Renderer::Impl::buildMinimapQuads(const Frame& f) {
+void Renderer::Impl::buildMinimapQuads(const Frame& f, std::size_t fromSlot, std::size_t toSlot) {
     for (std::size_t i = 0; i < f.minimaps.size(); ++i) {
         const MinimapView& m = f.minimaps[i];
+        if (m.uiSlot < fromSlot || m.uiSlot >= toSlot) {
+            continue;
+        }
+        uiClip.reset();
         const Rect& s = m.screenRect;
         // The target's rows run bottom up.
         uiQuad(minimapTargets[i].color,
@@ -277,7 +285,7 @@ void Renderer::Impl::uploadGlyphs(GlyphAtlas& glyphs) {
     }
 }
 
-// The UI on top: the draw list as laid out this frame, then the minimaps with their markers.
+// The UI on top: the draw list as laid out this frame, the minimaps with their markers in it.
 void Renderer::Impl::uiPass(const Frame& f, GlyphAtlas& glyphs) {
     uiRuns.clear();
     uiVertices.clear();
@@ -292,7 +300,9 @@ void Renderer::Impl::uiPass(const Frame& f, GlyphAtlas& glyphs) {
         stats->uiItems = 0;
         buildUi(f, glyphs);
     }
-    buildMinimapQuads(f);
+    // The rest on top: minimaps without a frame, or with a slot past the draw list.
+    const UiSystem* ui = UiSystem::current();
+    buildMinimapQuads(f, ui ? ui->drawList().size() : 0, static_cast<std::size_t>(-1));
     uploadGlyphs(glyphs);
     if (!uiIndices.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);

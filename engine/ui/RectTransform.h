@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -44,6 +45,9 @@ public:
     Vector2 pixelsPerUnit() const { return scale_; }
     // A screen position (pixels, top-left origin) in this element's own frame.
     Vector2 screenToLocal(const Vector2& screen) const;
+    // Entries of the last layout's draw list drawn before this element's children (its own graphic
+    // included): what draws into the element's rectangle (a minimap) goes in here to keep UI order.
+    std::size_t drawSlot() const { return drawSlot_; }
 
     template <class D>
     static void describe(D& d) {
@@ -64,6 +68,7 @@ private:
     Vector2 sizeDelta_{100, 100};
 
     bool laidOut_ = false;
+    std::size_t drawSlot_ = 0;
     Rect rect_;
     Rect screenRect_;
     // Own frame to pixels (+y up from the window's bottom edge): pixel = origin_ + scale_ * local.

@@ -379,6 +379,9 @@ void UiSystem::visit(GameObject& go, const Frame& outer, int canvasIndex, GameOb
             drawList_.push_back({g, own->screenRect_, g->drawColor(), canvasIndex, outer.clip});
         }
     }
+    if (own) {
+        own->drawSlot_ = drawList_.size();
+    }
     // The frame the children are laid out in: this element's, clipped by its own mask.
     Frame frame = outer;
     if (const auto* mask = exact<RectMask>(go); mask && mask->clips() && own) {

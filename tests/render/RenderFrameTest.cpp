@@ -350,6 +350,53 @@ TEST(RenderSandbox, MinimapShowsTheTopDownViewWithTheCharactersMarkerInTheMiddle
     EXPECT_LT(ground.b, ground.g) << ground.r << "," << ground.g << "," << ground.b;
 }
 
+// A full-screen panel laid out after the map's frame (later in its canvas, or a canvas sorted above,
+// as the ads' overlay is) covers the map; one laid out before it is covered by the map.
+TEST(RenderSandbox, TheMinimapKeepsItsPlaceInTheUiOrder) {
+    struct Case {
+        const char* what;
+        bool ownCanvas;
+        bool beforeMap;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"a panel later in the map's canvas", false, false, true},
+        {"a canvas sorted above the map's", true, false, true},
+        {"a panel earlier in the map's canvas", false, true, false},
+    };
+    Sandbox s(true);
+    engine::GameObject* hud = engine::GameObject::find("HUD");
+    ASSERT_TRUE(hud);
+    const auto red = [](Pixel p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& panel = engine::GameObject::create("Red Panel");
+        auto& rt = panel.addComponent<engine::RectTransform>();
+        if (c.ownCanvas) {
+            panel.addComponent<engine::Canvas>().setSortOrder(30000);
+        } else {
+            panel.transform().setParent(&hud->transform(), false);
+            if (c.beforeMap) {
+                panel.transform().setSiblingIndex(0);
+            }
+            rt.setAnchors({0, 0}, {1, 1});
+            rt.setSizeDelta({0, 0});
+        }
+        panel.addComponent<engine::Image>().setColor(engine::Color(1, 0, 0, 1));
+        s.frames(2);
+        const engine::Rect map = s.rectOf("HUD/Map Frame/Map");
+        ASSERT_GT(map.width, 50);
+        const int area = static_cast<int>((map.width - 2) * (map.height - 2));
+        const int covered = s.frame().count(map, red);
+        if (c.covers) {
+            EXPECT_EQ(covered, area) << "the map shows through the panel over it";
+        } else {
+            EXPECT_LT(covered, area / 10) << "the panel under the map hides it";
+        }
+        s.engine().destroyImmediate(panel);
+    }
+}
+
 TEST(RenderSandbox, WindowKeysToggleTheOverlayAndFullscreenWhichIsRemembered) {
     const auto dir = scratch("window");
     const auto key = [](SDL_Keycode k, Uint16 mod = KMOD_NONE) {

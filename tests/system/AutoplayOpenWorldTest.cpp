@@ -2,7 +2,7 @@
 // through the menus with a fixed seed: it drives the patrol car to the depot, takes the van there and
 // delivers to the drop, and the level passes. Level 2 starts on a nearly empty tank (half a minute of
 // driving), so it passes only if the bot calls at a fuel station on the way; level 3 starts on the
-// take-off strip.
+// take-off strip, and the bot flies the patrol car over the lake to the depot (by the fly button).
 
 #include "tests/system/PlayerData.h"
 #include "tests/system/Program.h"
@@ -34,6 +34,10 @@ TEST_P(AutoplayOpenWorld, TheBotDeliversFromANewPlayersMenus) {
     EXPECT_TRUE(run.has("autoplay: 1 of 1 levels passed")) << run.output;
     EXPECT_FALSE(run.has("gave up")) << run.output;
     EXPECT_FALSE(run.has("out of fuel")) << run.output;
+    if (level == 3) {
+        EXPECT_TRUE(run.has("autoplay: Car takes off at ")) << run.output;
+        EXPECT_TRUE(run.has("autoplay: Car lands ")) << run.output;
+    }
     EXPECT_GE(PlayerData(data).getInt("mode30.OPENLEVELS"), level + 1);
 }
 

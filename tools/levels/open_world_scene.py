@@ -615,8 +615,9 @@ def game_controller(levels, player):
 OW_STATIONS = [(-42, 58), (58, -52)]
 
 # Open world: deliveries. Start pose of the patrol car, the depot (first point), the drop (second point).
+# The van at the depot faces the depot's yaw turned round: set it so the van faces the way to the drop.
 DELIVERIES = [
-    {"start": ((-25 + LANE, 0.6, -60), 0), "a": ((-50 + 0, 0, -25 - LANE), 90), "b": ((25 + LANE, 0, 50), 180),
+    {"start": ((-25 + LANE, 0.6, -60), 0), "a": ((-50 + 0, 0, -25 - LANE), 270), "b": ((25 + LANE, 0, 50), 180),
      "time": 120,
      "description": "Parcel run! Drive the patrol car to the depot (yellow marker), swap into the van there and "
                     "take the parcels to the market (blue marker). W/S drive, A/D steer. Watch your fuel!"},
