@@ -42,6 +42,16 @@ std::pair<engine::Vector3, float> onCentreLine(const GridRoads& roads, const eng
                         : std::pair{engine::Vector3{p.x, p.y, lineZ}, offZ};
 }
 
+// The points level with p on the middle of the nearest north-south and the nearest east-west street.
+std::vector<engine::Vector3> streetsBeside(const GridRoads& roads, const engine::Vector3& p) {
+    float lineX = roads.lines.front(), lineZ = roads.lines.front();
+    for (float l : roads.lines) {
+        lineX = std::abs(l - p.x) < std::abs(lineX - p.x) ? l : lineX;
+        lineZ = std::abs(l - p.z) < std::abs(lineZ - p.z) ? l : lineZ;
+    }
+    return {engine::Vector3{lineX, p.y, p.z}, engine::Vector3{p.x, p.y, lineZ}};
+}
+
 // The crossing next ahead of a car at p heading along `facing` on its street, if the street has one.
 std::optional<engine::Vector3> crossingAhead(const GridRoads& roads, const engine::Vector3& p, const engine::Vector3& facing) {
     const bool alongZ = std::abs(facing.z) >= std::abs(facing.x);
@@ -82,6 +92,11 @@ std::optional<engine::Vector3> keepToMiddle(const GridRoads& roads, const engine
 // The cab's box on the ground plane: half its width and half its length.
 constexpr float CabHalfWidth = 0.95f;
 constexpr float CabHalfLength = 2.25f;
+
+// The street direction (a multiple of 90 degrees: the grid runs north-south and east-west) nearest a yaw.
+float alongStreet(float yaw) {
+    return std::round(yaw / 90) * 90;
+}
 
 float routeLength(const engine::Vector3& from, const std::vector<engine::Vector3>& route) {
     float length = 0;
@@ -223,25 +238,20 @@ void TaxiPilot::drive(PilotContext& context) {
     // round here, whichever is shorter.
     if (flatDistance(drivePlannedFor_, to) > 0.5f) {
         drivePlannedFor_ = to;
-        // The stops sit in a lane, their box reaching over the street's middle: the cab stops on the
-        // centre line beside the stop, inside the marker's ring and clear of the traffic in the lane.
-        const auto [beside, off] = onCentreLine(roads_, to);
-        const engine::Vector3 goal = off <= roads_.halfWidth ? beside : to;
-        // Off the streets (knocked onto a pavement, or round a corner onto one): back to the nearest
-        // street's middle first, rather than across the block.
-        const auto [street, offStreet] = onCentreLine(roads_, from);
-        const bool onStreet = offStreet <= roads_.halfWidth + 0.5f;
-        drivePlan_ = roads_.route(onStreet ? from : street, goal);
-        if (!onStreet) {
-            drivePlan_.insert(drivePlan_.begin(), street);
-        }
+        driveGoal_ = goalFor(to);
+        drivePlan_ = directRoute(from, driveGoal_);
+        const engine::Vector3& goal = driveGoal_;
+        const bool onStreet = onCentreLine(roads_, from).second <= roads_.halfWidth + 0.5f;
         if (onStreet && behind(drivePlan_.front()) && flatDistance(from, drivePlan_.front()) > TurnRoundBeyond) {
             const std::optional<engine::Vector3> ahead = crossingAhead(roads_, from, facing);
             std::vector<engine::Vector3> round = ahead ? roads_.route(*ahead, goal) : std::vector<engine::Vector3>{};
             const auto onward = std::find_if(round.begin(), round.end(), [&](const engine::Vector3& p) {
                 return flatDistance(p, *ahead) > 1;
             });
-            if (onward != round.end() && !behind(*onward) &&
+            // Not when the way from there doubles back down this street.
+            const bool doublesBack = onward != round.end() &&
+                                     std::abs(CarDriving::deltaAngle(yawOf(facing), yawTo(*ahead, *onward))) > 100;
+            if (onward != round.end() && !doublesBack &&
                 flatDistance(from, *ahead) + routeLength(*ahead, round) < routeLength(from, drivePlan_) + TurnRoundCost) {
                 round.insert(round.begin(), *ahead);
                 drivePlan_ = round;
@@ -255,6 +265,11 @@ void TaxiPilot::drive(PilotContext& context) {
                                       flatDistance(from, drivePlan_.front()) < 12))) {
         drivePlan_.erase(drivePlan_.begin());
     }
+    // The stop just ahead: straight in, whatever corners the plan had beyond it.
+    if (drivePlan_.size() > 1 && flatDistance(from, drivePlan_.back()) < 15 &&
+        std::abs(CarDriving::deltaAngle(yawOf(facing), yawTo(from, drivePlan_.back()))) < 60) {
+        drivePlan_.erase(drivePlan_.begin(), drivePlan_.end() - 1);
+    }
     // Down a street the cab keeps to its middle: it steers at a point a little ahead on the centre
     // line rather than straight at a corner far away, which would take it across the traffic's lane.
     std::vector<engine::Vector3> route = drivePlan_;
@@ -267,7 +282,7 @@ void TaxiPilot::drive(PilotContext& context) {
     // The way lies well behind (the stop was passed, a knock turned the cab): turn round in the street.
     if (std::abs(CarDriving::deltaAngle(yawOf(facing), yawTo(from, route.front()))) > TurnRoundAngle &&
         flatDistance(from, route.front()) > TurnRoundBeyond) {
-        move_.heading = yawTo(from, route.front());
+        move_.heading = headingOut(from);
         startManoeuvre(context, Manoeuvre::Kind::TurnRound, *car, "the way lies behind");
         manoeuvre(context, *car, body);
         return;
@@ -289,6 +304,13 @@ void TaxiPilot::drive(PilotContext& context) {
         manoeuvre(context, *car, body);
         return;
     }
+    // Oncoming traffic keeps to its lane: no stopping for it, only slowing while the cab keeps to the
+    // middle, which takes it clear.
+    const bool oncoming = traffic && !traffic->stopped() &&
+                          std::abs(CarDriving::deltaAngle(yawOf(facing), yawOf(traffic->transform().forward()))) > 140;
+    if (oncoming) {
+        traffic = nullptr;
+    }
     if (traffic) {
         if (yieldSince_ < 0) {
             yieldSince_ = now;
@@ -308,9 +330,10 @@ void TaxiPilot::drive(PilotContext& context) {
         if (slowSince_ < 0) {
             slowSince_ = now;
         } else if (now - slowSince_ > StuckSeconds) {
-            if (roomTowards(*car, -1, 1.5f) < 1.0f) {
-                move_.heading = yawTo(from, route.front());
-                startManoeuvre(context, Manoeuvre::Kind::TurnRound, *car, "stuck, nothing but room ahead");
+            const float off = std::abs(CarDriving::deltaAngle(yawOf(facing), headingOut(from)));
+            if (roomTowards(*car, -1, 1.5f) < 1.0f || off > 45) {
+                move_.heading = headingOut(from);
+                startManoeuvre(context, Manoeuvre::Kind::TurnRound, *car, "stuck, turning to the way out");
             } else {
                 move_.blocker = trafficAhead(from, facing, 0);
                 startManoeuvre(context, Manoeuvre::Kind::BackOut, *car, "stuck");
@@ -323,9 +346,52 @@ void TaxiPilot::drive(PilotContext& context) {
     }
     // Into the corners slowly: the cab turns inside the crossing and stays off the traffic's lanes.
     const float toCorner = flatDistance(from, drivePlan_.front());
-    driving_.cruise = drivePlan_.size() > 1 && toCorner < 8 + speed * 0.8f ? 6.0f : 11.0f;
+    driving_.cruise = oncoming ? 4.0f : (drivePlan_.size() > 1 && toCorner < 8 + speed * 0.8f ? 6.0f : 11.0f);
     // The stop is held from the first touch of its box: stop near its middle and stay there.
     driving_.drive(in, *car, body, route, 1.2f, now);
+}
+
+engine::Vector3 TaxiPilot::goalFor(const engine::Vector3& stop) const {
+    // The stops sit in a lane, their box reaching over the street's middle: the cab stops on the
+    // centre line beside the stop, inside the marker's ring and clear of the traffic in the lane.
+    const auto [beside, off] = onCentreLine(roads_, stop);
+    return off <= roads_.halfWidth ? beside : stop;
+}
+
+std::vector<engine::Vector3> TaxiPilot::directRoute(const engine::Vector3& from, const engine::Vector3& goal) const {
+    if (onCentreLine(roads_, from).second <= roads_.halfWidth + 0.5f) {
+        return roads_.route(from, goal);
+    }
+    // Off the streets (knocked onto a pavement, or round a corner onto one): onto whichever of the two
+    // nearest streets makes the shorter way, rather than across the block.
+    std::vector<engine::Vector3> best;
+    float bestLength = 1e9f;
+    for (const engine::Vector3& onto : streetsBeside(roads_, from)) {
+        std::vector<engine::Vector3> way = roads_.route(onto, goal);
+        way.insert(way.begin(), onto);
+        const float length = routeLength(from, way);
+        if (length < bestLength) {
+            bestLength = length;
+            best = std::move(way);
+        }
+    }
+    return best;
+}
+
+float TaxiPilot::headingOut(const engine::Vector3& from) const {
+    // The first point of the way from here that is not right beside the cab, along the street.
+    const std::vector<engine::Vector3> way = directRoute(from, driveGoal_);
+    engine::Vector3 next = way.back();
+    for (const engine::Vector3& p : way) {
+        if (flatDistance(from, p) > 6) {
+            next = p;
+            break;
+        }
+    }
+    if (const std::optional<engine::Vector3> carrot = keepToMiddle(roads_, from, next)) {
+        next = *carrot;
+    }
+    return alongStreet(yawTo(from, next));
 }
 
 void TaxiPilot::startManoeuvre(PilotContext& context, Manoeuvre::Kind kind, const engine::Transform& car, const char* why) {
@@ -425,6 +491,8 @@ bool TaxiPilot::manoeuvre(PilotContext& context, const engine::Transform& car, c
         in.axis("Vertical", speed > -Pace ? -1.0f : 0.0f);
         return true;
     }
+    // The way out is looked at afresh as the cab moves: along the street it stands in, or onto one.
+    move_.heading = headingOut(car.position());
     const float error = CarDriving::deltaAngle(yawOf(car.forward()), move_.heading);
     if (std::abs(error) < 25) {
         endManoeuvre(context, "facing the way");

@@ -68,6 +68,12 @@ private:
         int shunts = 0;
     };
 
+    // Where the cab stops for a stop marker.
+    engine::Vector3 goalFor(const engine::Vector3& stop) const;
+    // The way along the streets from `from` (getting onto one first) to `goal`.
+    std::vector<engine::Vector3> directRoute(const engine::Vector3& from, const engine::Vector3& goal) const;
+    // The street heading (a multiple of 90 degrees) of the way to the current goal from `from`.
+    float headingOut(const engine::Vector3& from) const;
     void startManoeuvre(PilotContext& context, Manoeuvre::Kind kind, const engine::Transform& car, const char* why);
     // Steers the manoeuvre under way; false once it is over (the route is planned again).
     bool manoeuvre(PilotContext& context, const engine::Transform& car, const engine::Rigidbody* body);
@@ -93,6 +99,7 @@ private:
     // The driving route, planned when the leg's marker moved; corners are dropped as they are passed.
     std::vector<engine::Vector3> drivePlan_;
     engine::Vector3 drivePlannedFor_{1e9f, 0, 1e9f};
+    engine::Vector3 driveGoal_;
     double yieldSince_ = -1;
     // The walking route, planned when the leg's marker moved.
     std::vector<engine::Vector3> walkRoute_;
