@@ -127,6 +127,8 @@ void runFrames(benchmark::State& state, Mission& m) {
         const auto& stats = m.render->renderer().stats();
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["triangles"] = stats.triangles;
+        state.counters["sent_vertices"] = stats.sentVertices;
+        state.counters["resident_vertices"] = stats.residentVertices;
     }
 }
 

@@ -110,6 +110,8 @@ void runFrames(benchmark::State& state, Crowd& crowd) {
         const auto& stats = crowd.render->renderer().stats();
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["triangles"] = stats.triangles;
+        state.counters["sent_vertices"] = stats.sentVertices;
+        state.counters["resident_vertices"] = stats.residentVertices;
     }
     state.counters["skinned"] = crowd.skinned;
     state.counters["fps"] =

@@ -90,6 +90,8 @@ void run(benchmark::State& state, World& world) {
         const auto& stats = world.render->renderer().stats();
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["triangles"] = stats.triangles;
+        state.counters["sent_vertices"] = stats.sentVertices;
+        state.counters["resident_vertices"] = stats.residentVertices;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -66,6 +66,8 @@ void runFrames(benchmark::State& state, Scene& scene) {
         const auto& stats = scene.render->renderer().stats();
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["triangles"] = stats.triangles;
+        state.counters["sent_vertices"] = stats.sentVertices;
+        state.counters["resident_vertices"] = stats.residentVertices;
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

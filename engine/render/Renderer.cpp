@@ -43,6 +43,14 @@ bool Renderer::culling() const {
     return impl_->culling;
 }
 
+void Renderer::setResidentGeometry(bool on) {
+    impl_->keepGeometry = on;
+}
+
+bool Renderer::residentGeometry() const {
+    return impl_->keepGeometry;
+}
+
 void Renderer::present(int width, int height) const {
     const Impl& r = *impl_;
     if (!r.frame.fbo) {

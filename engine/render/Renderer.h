@@ -36,6 +36,10 @@ public:
         int shadowCasters = 0;
         int cameras = 0;
         int uiItems = 0;
+        // Scene vertices sent to the GPU this frame, and those drawn from the copy kept there since an
+        // earlier frame.
+        int sentVertices = 0;
+        int residentVertices = 0;
     };
     // Shadow map side in texels.
     static constexpr int ShadowMapSize = 1024;
@@ -58,6 +62,11 @@ public:
     // cannot fall into a view are left out of the shadow map; off draws everything (for comparison).
     void setCulling(bool on);
     bool culling() const;
+    // On (the default), the vertices of parts drawn as they were the frame before (static parts that
+    // did not move or change, skinned parts posed by their joints) stay on the GPU between frames;
+    // off sends every vertex every frame (for comparison). The frame is the same either way.
+    void setResidentGeometry(bool on);
+    bool residentGeometry() const;
     GlyphAtlas& glyphs() { return glyphs_; }
 
 private:

@@ -28,15 +28,23 @@ glm::mat4 worldMatrix(const Transform& t) {
     return toGlm(Matrix4x4::trs(t.position(), t.rotation(), t.lossyScale()));
 }
 
+// Exactly equal (the math types' == allows a little).
+bool same(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool same(const Vector2& a, const Vector2& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
 } // namespace
 
-void Renderer::Impl::appendMesh(const MeshPart& part, const glm::mat4& world, const Color& color,
-                                int paletteBase) {
+void Renderer::Impl::writeVertices(const MeshPart& part, const glm::mat4& world, const Color& color,
+                                   int paletteBase, std::vector<SceneVertex>& out,
+                                   std::vector<SkinVertex>* skinOut) {
     const Mesh& mesh = *part.mesh;
     const Material& mat = *part.material;
     const bool skin = paletteBase >= 0;
     const glm::mat3 normalMatrix = skin ? glm::mat3(1) : glm::transpose(glm::inverse(glm::mat3(world)));
-    const auto base = static_cast<std::uint32_t>(vertices.size());
     const Vector2 scale = mat.mainTextureScale();
     const Vector2 offset = mat.mainTextureOffset();
     const float lit = mat.unlit() ? 0.0f : 1.0f;
@@ -55,8 +63,11 @@ void Renderer::Impl::appendMesh(const MeshPart& part, const glm::mat4& world, co
             n = len > 1e-8f ? n / len : glm::vec3(0, 1, 0);
         }
         const Color c = colors.empty() ? color : color * colors[i];
-        vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, v.uv.x * scale.x + offset.x,
-                            v.uv.y * scale.y + offset.y, c.r, c.g, c.b, c.a, lit});
+        out.push_back({p.x, p.y, p.z, n.x, n.y, n.z, v.uv.x * scale.x + offset.x, v.uv.y * scale.y + offset.y,
+                       c.r, c.g, c.b, c.a, lit});
+        if (!skinOut) {
+            continue;
+        }
         SkinVertex sv{};
         if (skin) {
             const SkinWeights& w = weights[i];
@@ -72,12 +83,200 @@ void Renderer::Impl::appendMesh(const MeshPart& part, const glm::mat4& world, co
                 sv.weights[0] = static_cast<std::uint8_t>(sv.weights[0] + (255 - total));
             }
         }
-        skinVertices.push_back(sv);
+        skinOut->push_back(sv);
     }
-    const std::vector<std::uint32_t>& idx = mesh.indices();
-    for (std::uint32_t k = part.firstIndex; k < part.firstIndex + part.indexCount; ++k) {
-        indices.push_back(base + idx[k] - part.firstVertex);
+}
+
+void Renderer::Impl::appendIndices(const MeshPart& part, std::uint32_t base) {
+    const std::vector<std::uint32_t>& idx = part.mesh->indices();
+    const std::size_t at = indices.size();
+    indices.resize(at + part.indexCount);
+    std::uint32_t* out = indices.data() + at;
+    const std::uint32_t* in = idx.data() + part.firstIndex;
+    const std::uint32_t shift = base - part.firstVertex;
+    for (std::uint32_t k = 0; k < part.indexCount; ++k) {
+        out[k] = in[k] + shift;
     }
+}
+
+void Renderer::Impl::appendMesh(const MeshPart& part, const glm::mat4& world, const Color& color,
+                                int paletteBase) {
+    const std::uint32_t base = streamBase();
+    writeVertices(part, world, color, paletteBase, vertices, &skinVertices);
+    stats->sentVertices += static_cast<int>(part.vertexCount);
+    appendIndices(part, base);
+}
+
+void Renderer::Impl::appendStatic(const PartKey& key, const std::shared_ptr<const Mesh>& mesh,
+                                  const MeshPart& part, const glm::mat4& world, const Color& color) {
+    ResidentPart& r = residentParts[key];
+    const Material& mat = *part.material;
+    const bool unchanged = r.mesh.get() == part.mesh && r.material == part.material && r.world == world &&
+                           same(r.color, color) && same(r.uvScale, mat.mainTextureScale()) &&
+                           same(r.uvOffset, mat.mainTextureOffset()) && r.unlit == mat.unlit() &&
+                           r.firstVertex == part.firstVertex && r.vertexCount == part.vertexCount;
+    r.lastFrame = frameNumber;
+    if (!unchanged) {
+        // New or changed: sent this frame, kept once it stays the same for a frame.
+        if (r.base >= 0) {
+            residentHoles += r.vertexCount;
+        }
+        r = ResidentPart{mesh,
+                         part.material,
+                         world,
+                         -1,
+                         color,
+                         mat.mainTextureScale(),
+                         mat.mainTextureOffset(),
+                         mat.unlit(),
+                         part.firstVertex,
+                         part.vertexCount,
+                         -1,
+                         frameNumber};
+        appendMesh(part, world, color, -1);
+        return;
+    }
+    if (r.base < 0) {
+        if (residentVertices.size() + part.vertexCount > residentCapacity) {
+            residentWanted += part.vertexCount;
+            appendMesh(part, world, color, -1);
+            return;
+        }
+        r.base = static_cast<std::int64_t>(residentVertices.size());
+        residentDirtyFrom = std::min(residentDirtyFrom, residentVertices.size());
+        writeVertices(part, world, color, -1, residentVertices, nullptr);
+        residentSkin.resize(residentVertices.size());
+        stats->sentVertices += static_cast<int>(part.vertexCount);
+        appendIndices(part, static_cast<std::uint32_t>(r.base));
+        return;
+    }
+    stats->residentVertices += static_cast<int>(part.vertexCount);
+    appendIndices(part, static_cast<std::uint32_t>(r.base));
+}
+
+void Renderer::Impl::appendSkinned(const PartKey& key, const std::shared_ptr<const Mesh>& mesh,
+                                   const MeshPart& part, const Color& color, int paletteBase) {
+    ResidentPart& r = residentParts[key];
+    const Material& mat = *part.material;
+    const bool unchanged = r.mesh.get() == part.mesh && r.material == part.material &&
+                           r.paletteBase == paletteBase && same(r.color, color) &&
+                           same(r.uvScale, mat.mainTextureScale()) && same(r.uvOffset, mat.mainTextureOffset()) &&
+                           r.unlit == mat.unlit() && r.firstVertex == part.firstVertex &&
+                           r.vertexCount == part.vertexCount;
+    r.lastFrame = frameNumber;
+    if (!unchanged) {
+        if (r.base >= 0) {
+            residentHoles += r.vertexCount;
+        }
+        r = ResidentPart{mesh,
+                         part.material,
+                         glm::mat4(1),
+                         paletteBase,
+                         color,
+                         mat.mainTextureScale(),
+                         mat.mainTextureOffset(),
+                         mat.unlit(),
+                         part.firstVertex,
+                         part.vertexCount,
+                         -1,
+                         frameNumber};
+    }
+    if (r.base < 0) {
+        if (residentVertices.size() + part.vertexCount > residentCapacity) {
+            residentWanted += part.vertexCount;
+            appendMesh(part, glm::mat4(1), color, paletteBase);
+            return;
+        }
+        r.base = static_cast<std::int64_t>(residentVertices.size());
+        residentDirtyFrom = std::min(residentDirtyFrom, residentVertices.size());
+        writeVertices(part, glm::mat4(1), color, paletteBase, residentVertices, &residentSkin);
+        stats->sentVertices += static_cast<int>(part.vertexCount);
+        appendIndices(part, static_cast<std::uint32_t>(r.base));
+        return;
+    }
+    stats->residentVertices += static_cast<int>(part.vertexCount);
+    appendIndices(part, static_cast<std::uint32_t>(r.base));
+}
+
+int Renderer::Impl::paletteRangeFor(const void* renderer, const Mesh& mesh, std::size_t jointCount) {
+    PaletteRange& range = paletteRanges[renderer];
+    range.lastFrame = frameNumber;
+    if (range.mesh == &mesh && range.count == jointCount) {
+        return static_cast<int>(range.first);
+    }
+    paletteHoles += range.count;
+    // The palette's indices are 16 bits.
+    if (paletteUsed + jointCount > 0xffff) {
+        range = {};
+        return -1;
+    }
+    range = {&mesh, paletteUsed, jointCount, frameNumber};
+    paletteUsed += jointCount;
+    palette.resize(paletteUsed * 12);
+    return static_cast<int>(range.first);
+}
+
+void Renderer::Impl::maintainResidents() {
+    ++frameNumber;
+    // A part unseen for a few seconds (destroyed, or long out of view) gives its room back.
+    constexpr std::uint64_t KeepFrames = 300;
+    if (frameNumber % 60 == 0) {
+        for (auto it = residentParts.begin(); it != residentParts.end();) {
+            if (it->second.lastFrame + KeepFrames < frameNumber) {
+                residentHoles += it->second.base >= 0 ? it->second.vertexCount : 0;
+                it = residentParts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = paletteRanges.begin(); it != paletteRanges.end();) {
+            if (it->second.lastFrame + KeepFrames < frameNumber) {
+                paletteHoles += it->second.count;
+                it = paletteRanges.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // A palette mostly of holes is laid out again; the skinned parts naming the old places are then
+    // made again (they no longer match).
+    if (paletteHoles > 4096 && paletteHoles * 2 > paletteUsed) {
+        paletteUsed = 0;
+        for (auto& [key, range] : paletteRanges) {
+            range.first = paletteUsed;
+            paletteUsed += range.count;
+        }
+        paletteHoles = 0;
+        palette.resize(paletteUsed * 12);
+    }
+    const std::size_t used = residentVertices.size();
+    const bool full = residentWanted > 0;
+    const bool holey = residentHoles > 16384 && residentHoles * 2 > used;
+    if (!full && !holey) {
+        return;
+    }
+    // Lay the live parts out again, packed, with room for those that wanted in.
+    const std::size_t live = used - residentHoles;
+    std::vector<SceneVertex> packed;
+    std::vector<SkinVertex> packedSkin;
+    packed.reserve(live);
+    packedSkin.reserve(live);
+    for (auto& [key, r] : residentParts) {
+        if (r.base < 0) {
+            continue;
+        }
+        const auto from = residentVertices.begin() + r.base;
+        const auto skinFrom = residentSkin.begin() + r.base;
+        r.base = static_cast<std::int64_t>(packed.size());
+        packed.insert(packed.end(), from, from + r.vertexCount);
+        packedSkin.insert(packedSkin.end(), skinFrom, skinFrom + r.vertexCount);
+    }
+    residentVertices = std::move(packed);
+    residentSkin = std::move(packedSkin);
+    residentCapacity = std::max<std::size_t>(residentCapacity, (residentVertices.size() + residentWanted) * 5 / 4 + 4096);
+    residentHoles = 0;
+    residentWanted = 0;
+    residentMoved = true;
 }
 
 void Renderer::Impl::addRun(std::vector<Run>& runs, GLuint texture, std::size_t first, std::size_t count) {
@@ -217,9 +416,9 @@ Aabb skinBox(const Mesh& mesh, const Matrix4x4* joints, std::size_t count) {
 } // namespace
 
 void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
+    maintainResidents();
     vertices.clear();
     skinVertices.clear();
-    palette.clear();
     indices.clear();
     shadowRuns.clear();
     const std::size_t viewCount = f.views.size();
@@ -379,6 +578,9 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
         int paletteBase;
         float distance;
         const SpriteRenderer* sprite;
+        // The renderer of a static or skinned mesh (its parts may stay resident).
+        const MeshRenderer* meshRenderer = nullptr;
+        const SkinnedMeshRenderer* skinnedRenderer = nullptr;
     };
     std::vector<Item> opaque;
     std::vector<Item> blended;
@@ -387,7 +589,7 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
         const Color color = part.material->color() * tint;
         const int group = !cand.views ? 0 : cand.castShadows ? 1 : 2;
         Item item{tex,        group, cand.inShadowMap, cand.views, cand.drawViews, cand.drawShadow, part,
-                  cand.world, color, paletteBase,      0,          nullptr};
+                  cand.world, color, paletteBase,      0,          nullptr,         cand.mesh, cand.skinned};
         if (part.material->transparent() || tint.a < 0.999f) {
             if (cand.drawViews) {
                 item.distance = Vector3::distance(cand.go->transform().position(), f.eye);
@@ -410,15 +612,16 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
             forEachPart(*c.mesh->mesh(), c.mesh->hasMaterial() ? &c.mesh->drawMaterial() : nullptr,
                         [&](const MeshPart& part) { add(c, part, c.mesh->color(), -1); });
         } else if (c.skinned) {
-            const int base = static_cast<int>(palette.size() / 12);
-            if (base + static_cast<int>(c.jointCount) > 0xffff) {
-                continue; // the palette's indices are 16 bits
+            const int base = paletteRangeFor(c.skinned, *c.skinned->mesh(), c.jointCount);
+            if (base < 0) {
+                continue;
             }
+            float* out = palette.data() + std::size_t(base) * 12;
             for (std::size_t j = c.firstJoint; j < c.firstJoint + c.jointCount; ++j) {
                 const Matrix4x4& m = joints[j];
                 for (int row = 0; row < 3; ++row) {
                     for (int col = 0; col < 4; ++col) {
-                        palette.push_back(m(row, col));
+                        *out++ = m(row, col);
                     }
                 }
             }
@@ -469,9 +672,22 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
             }
         }
     };
+    const auto appendItem = [&](const Item& item) {
+        if (!keepGeometry) {
+            appendMesh(item.part, item.world, item.color, item.paletteBase);
+        } else if (item.meshRenderer) {
+            appendStatic({item.meshRenderer, item.part.firstIndex}, item.meshRenderer->mesh(), item.part, item.world,
+                         item.color);
+        } else if (item.skinnedRenderer) {
+            appendSkinned({item.skinnedRenderer, item.part.firstIndex}, item.skinnedRenderer->mesh(), item.part,
+                          item.color, item.paletteBase);
+        } else {
+            appendMesh(item.part, item.world, item.color, item.paletteBase);
+        }
+    };
     for (const Item& o : opaque) {
         const std::size_t first = indices.size();
-        appendMesh(o.part, o.world, o.color, o.paletteBase);
+        appendItem(o);
         addToViews(opaqueRuns, o, first);
         if (o.drawShadow) {
             addRun(shadowRuns, 0, first, indices.size() - first);
@@ -483,14 +699,15 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
     for (const Item& p : blended) {
         const std::size_t first = indices.size();
         if (!p.sprite) {
-            appendMesh(p.part, p.world, p.color, p.paletteBase);
+            appendItem(p);
         } else {
             const SpriteRenderer& s = *p.sprite;
             const float w = s.sprite() ? static_cast<float>(s.sprite()->width()) / s.pixelsPerUnit() : 1.0f;
             const float h = s.sprite() ? static_cast<float>(s.sprite()->height()) / s.pixelsPerUnit() : 1.0f;
             const glm::mat4& world = p.world;
             const Color c = s.color();
-            const auto base = static_cast<std::uint32_t>(vertices.size());
+            const std::uint32_t base = streamBase();
+            stats->sentVertices += 4;
             const float u0 = s.flipX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
             const float v0 = s.flipY() ? 0.0f : 1.0f, v1 = 1.0f - v0;
             const std::array<std::array<float, 4>, 4> corners{
@@ -509,12 +726,39 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
 
 void Renderer::Impl::uploadScene() {
     glBindVertexArray(sceneVao);
+    const std::size_t needed = residentCapacity + vertices.size();
+    if (needed > bufferCapacity) {
+        bufferCapacity = needed + needed / 4 + 4096;
+        glBindBuffer(GL_ARRAY_BUFFER, sceneVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity * sizeof(SceneVertex)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity * sizeof(SkinVertex)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        residentMoved = true;
+    }
+    if (residentMoved) {
+        // Laid out again: sent whole (counted once: what was made this frame is counted already).
+        stats->sentVertices += static_cast<int>(std::min(residentDirtyFrom, residentVertices.size()));
+        residentDirtyFrom = 0;
+        residentMoved = false;
+    }
+    if (residentDirtyFrom < residentVertices.size()) {
+        const std::size_t n = residentVertices.size() - residentDirtyFrom;
+        glBindBuffer(GL_ARRAY_BUFFER, sceneVbo);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(residentDirtyFrom * sizeof(SceneVertex)),
+                        static_cast<GLsizeiptr>(n * sizeof(SceneVertex)), residentVertices.data() + residentDirtyFrom);
+        glBindBuffer(GL_ARRAY_BUFFER, skinVbo);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(residentDirtyFrom * sizeof(SkinVertex)),
+                        static_cast<GLsizeiptr>(n * sizeof(SkinVertex)), residentSkin.data() + residentDirtyFrom);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, sceneVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SceneVertex)),
-                 vertices.data(), GL_STREAM_DRAW);
+    residentDirtyFrom = SIZE_MAX;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(residentCapacity * sizeof(SceneVertex)),
+                    static_cast<GLsizeiptr>(vertices.size() * sizeof(SceneVertex)), vertices.data());
     glBindBuffer(GL_ARRAY_BUFFER, skinVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skinVertices.size() * sizeof(SkinVertex)),
-                 skinVertices.data(), GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(residentCapacity * sizeof(SkinVertex)),
+                    static_cast<GLsizeiptr>(skinVertices.size() * sizeof(SkinVertex)), skinVertices.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sceneIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STREAM_DRAW);

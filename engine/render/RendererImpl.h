@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -124,7 +125,72 @@ struct Renderer::Impl {
     std::map<const Texture*, std::pair<std::shared_ptr<const Texture>, GLuint>> runtimeSprites;
     std::filesystem::path spriteDir;
 
-    // This frame's geometry.
+    // Geometry kept on the GPU between frames: the world-space vertices of mesh parts that are drawn
+    // as they were the frame before (nothing moved, nothing changed) sit at the start of the scene's
+    // vertex buffers; what moves is sent each frame behind them. Each part is checked against what
+    // made its vertices, so a resident copy is never stale.
+    struct PartKey {
+        const void* renderer = nullptr;
+        std::uint32_t firstIndex = 0;
+        bool operator==(const PartKey&) const = default;
+    };
+    struct PartKeyHash {
+        std::size_t operator()(const PartKey& k) const {
+            return std::hash<const void*>()(k.renderer) ^ (std::size_t(k.firstIndex) * 0x9e3779b97f4a7c15ull);
+        }
+    };
+    struct ResidentPart {
+        // Held, so that no other mesh can take its address while the copy lives.
+        std::shared_ptr<const Mesh> mesh;
+        const Material* material = nullptr;
+        // Static: the world-space placement baked in. Skinned: the model-space vertices name joints
+        // from paletteBase on.
+        glm::mat4 world{1};
+        int paletteBase = -1;
+        Color color;
+        Vector2 uvScale, uvOffset;
+        bool unlit = false;
+        std::uint32_t firstVertex = 0, vertexCount = 0;
+        // First vertex in the resident range; -1 while sent each frame.
+        std::int64_t base = -1;
+        std::uint64_t lastFrame = 0;
+    };
+    // Off: every vertex is sent every frame.
+    bool keepGeometry = true;
+    std::unordered_map<PartKey, ResidentPart, PartKeyHash> residentParts;
+    // A copy of the resident range (its size is the range in use; capacity: residentCapacity), and
+    // its skinning (all zero for static parts).
+    std::vector<SceneVertex> residentVertices;
+    std::vector<SkinVertex> residentSkin;
+    // Each skinned renderer keeps its joints' place in the palette from frame to frame, so its
+    // resident vertices can name them.
+    struct PaletteRange {
+        const Mesh* mesh = nullptr;
+        std::size_t first = 0, count = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<const void*, PaletteRange> paletteRanges;
+    // Joints in the palette's ranges, and those in ranges since dropped.
+    std::size_t paletteUsed = 0;
+    std::size_t paletteHoles = 0;
+    // The joints' place for this renderer (-1 when the palette is full).
+    int paletteRangeFor(const void* renderer, const Mesh& mesh, std::size_t jointCount);
+    std::size_t residentCapacity = 0;
+    // Vertices of resident parts since dropped, and of parts that found no room this frame.
+    std::size_t residentHoles = 0;
+    std::size_t residentWanted = 0;
+    // First resident vertex to send (SIZE_MAX: none); everything after a move of the range.
+    std::size_t residentDirtyFrom = SIZE_MAX;
+    bool residentMoved = true;
+    // Vertices the scene's vertex buffers hold.
+    std::size_t bufferCapacity = 0;
+    std::uint64_t frameNumber = 0;
+    // Drops parts unused for a while and lays the range out again when it is full or mostly holes.
+    void maintainResidents();
+    // Where this frame's sent vertices start.
+    std::uint32_t streamBase() const { return static_cast<std::uint32_t>(residentCapacity + vertices.size()); }
+
+    // This frame's geometry (the part sent this frame).
     std::vector<SceneVertex> vertices;
     std::vector<SkinVertex> skinVertices; // one per vertex
     std::vector<float> palette;           // 12 floats per joint
@@ -187,7 +253,17 @@ struct Renderer::Impl {
         std::uint32_t firstIndex = 0, indexCount = 0;
         std::uint32_t firstVertex = 0, vertexCount = 0;
     };
+    // Appends the part's vertices to `out` (and its skinning to `skinOut` when given).
+    static void writeVertices(const MeshPart& part, const glm::mat4& world, const Color& color, int paletteBase,
+                              std::vector<SceneVertex>& out, std::vector<SkinVertex>* skinOut);
+    void appendIndices(const MeshPart& part, std::uint32_t base);
     void appendMesh(const MeshPart& part, const glm::mat4& world, const Color& color, int paletteBase);
+    // A static part: drawn from its resident copy when it has one and nothing changed, else sent.
+    void appendStatic(const PartKey& key, const std::shared_ptr<const Mesh>& mesh, const MeshPart& part,
+                      const glm::mat4& world, const Color& color);
+    // A skinned part: drawn from its resident model-space copy, made the first time it is drawn.
+    void appendSkinned(const PartKey& key, const std::shared_ptr<const Mesh>& mesh, const MeshPart& part,
+                       const Color& color, int paletteBase);
     template <class Fn>
     static void forEachPart(const Mesh& mesh, const Material* own, Fn fn);
     void uploadScene();

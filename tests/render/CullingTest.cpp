@@ -2,6 +2,7 @@
 // cannot reach a view. Leaving them out must not change a pixel, so each case draws the same state
 // with culling on and off and compares the frames, and reads the draw statistics for what was sent.
 
+#include "DrawnScene.h"
 #include "GlbFixture.h"
 
 #include "app/AppTypes.h"
@@ -30,71 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::GameObject;
-
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-// Pixels that differ in any channel.
-int differing(const Frame& a, const Frame& b) {
-    if (a.rgba.size() != b.rgba.size()) {
-        return -1;
-    }
-    int n = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
-    }
-    return n;
-}
-
-// A scene drawn on the offscreen driver with the modules the program installs for it.
-class Drawn {
-public:
-    Drawn(const fs::path& content, int scene, int width = 640, int height = 360) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{content, k9test::scratchDir("user"), 3, false});
-        engine::ModuleOptions modules;
-        modules.modules = {engine::Module::Physics, engine::Module::Animation, engine::Module::Input,
-                           engine::Module::Ui,      engine::Module::Scenes,    engine::Module::Window};
-        if (fs::exists(content / "settings.json")) {
-            modules.modules = modules.modules.with(engine::Module::Settings);
-        }
-        modules.window = {.width = width, .height = height, .hidden = true};
-        const engine::Modules installed = engine::installModules(*engine_, modules);
-        render_ = installed.render;
-        input_ = installed.input;
-        app::registerAppTypes(engine_->types());
-        if (auto error = engine_->loadSceneNow(scene)) {
-            ADD_FAILURE() << *error;
-        }
-    }
-    ~Drawn() { engine_->shutdown(); }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine_->step(1.0 / 30);
-        }
-    }
-    // The scene as it stands, drawn again with culling on or off.
-    Frame draw(bool culling) {
-        render_->renderer().setCulling(culling);
-        render_->renderFrame();
-        render_->renderer().setCulling(true);
-        Frame f;
-        f.rgba = render_->renderer().readPixels(f.width, f.height);
-        return f;
-    }
-    const engine::Renderer::Stats& stats() const { return render_->renderer().stats(); }
-    engine::Engine& engine() { return *engine_; }
-    engine::InputSystem& input() { return *input_; }
-
-private:
-    std::unique_ptr<engine::Engine> engine_;
-    engine::RenderSystem* render_ = nullptr;
-    engine::InputSystem* input_ = nullptr;
-};
+using k9test::differing;
+using k9test::Drawn;
+using k9test::Frame;
 
 // The sandbox street with its walkers, its skinned characters, its minimap and shadows, while the
 // player walks and turns: every frame is the same with culling on and off, and culling sends less.

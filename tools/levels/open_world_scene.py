@@ -256,7 +256,9 @@ def traffic(per_path=5, total=None):
                                         "perWayP": per_path}])]
 
 
-def pedestrians(count=16):
+def pedestrians(count=16, spread=False):
+    # spread: one walker per waypoint of its ring before any doubles up (a crowd of more than 12 would
+    # otherwise start groups of walkers at one waypoint at one speed, walking inside each other).
     paths, people = [], []
     cs = centres()
     rings = [(0, 0), (2, 2), (0, 2), (2, 1)]
@@ -267,10 +269,12 @@ def pedestrians(count=16):
                          children=[obj(f"W{k}", (x, pd.CURB, z)) for k, (x, z) in enumerate(pts)]))
     for n in range(count):
         person = PEOPLE[n % len(PEOPLE)]
+        k = n // 4
+        start, pace = (k % 12, (k + k // 12) % 3) if spread else ((n * 5) % 12, n % 3)
         people.append(obj(f"Walker{n}", (0, pd.CURB, 0), components=[
             {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
             {"type": "PathMover", "path": f"Pedestrians/Paths/Walk{['00', '22', '02', '21'][n % 4]}",
-             "startPoint": (n * 5) % 12, "speed": 1.3 + (n % 3) * 0.15, "turnSpeed": 240}],
+             "startPoint": start, "speed": 1.3 + pace * 0.15, "turnSpeed": 240}],
             children=[model("Model", person, set={"Animation": {"clip": f"{person}/walk", "playAutomatically": True}})]))
     return obj("Pedestrians", children=[obj("Paths", children=paths), obj("People", children=people)])
 
@@ -680,12 +684,13 @@ OW_STATIONS = [(-42, 58), (58, -52)]
 
 # Open world: deliveries. Start pose of the patrol car, the depot (first point), the drop (second point).
 # The van at the depot faces the depot's yaw turned round: set it so the van faces the way to the drop.
+# The car waits at its start while the job is read out of the traffic's lanes, facing its way on.
 DELIVERIES = [
-    {"start": ((-25 + LANE, 0.6, -60), 0), "a": ((-50 + 0, 0, -25 - LANE), 270), "b": ((25 + LANE, 0, 50), 180),
+    {"start": ((-25, 0.6, -60), 0), "a": ((-50 + 0, 0, -25 - LANE), 270), "b": ((25 + LANE, 0, 50), 180),
      "time": 120,
      "description": "Parcel run! Drive the patrol car to the depot (yellow marker), swap into the van there and "
                     "take the parcels to the market (blue marker). W/S drive, A/D steer. Watch your fuel!"},
-    {"start": ((75 + LANE, 0.6, -60), 0), "a": ((-75, 0, 50), 0), "b": ((50, 0, -75 + LANE), 270),
+    {"start": ((75 + LANE, 0.6, -60), 180), "a": ((-75, 0, 50), 0), "b": ((50, 0, -75 + LANE), 270),
      "time": 180, "fuel": 0.15,
      "description": "A long one, and the tank is nearly empty! Fill up first at the fuel station round the "
                     "corner (orange signs), then cross town to the north-west depot and deliver to the south side."},
@@ -778,7 +783,7 @@ def open_world_scene():
         fuel_station("FuelWest", *OW_STATIONS[0], 0),
         fuel_station("FuelEast", *OW_STATIONS[1], 0),
         *traffic(7, 60),
-        pedestrians(50),
+        pedestrians(50, spread=True),
         winged_car("Car", DELIVERIES[0]["start"][0], DELIVERIES[0]["start"][1]),
         kit_car("Van", "van", (0, -40, 0), 0, active=False, speed=85),
         bikes, rider,

@@ -17,6 +17,7 @@
 #include "game/modes/openWorldVehicles_module.h"
 #include "game/modes/playerTriggers.h"
 #include "game/modes/playerTriggersCar.h"
+#include "game/modes/trafficCar.h"
 #include "game/modes/vehicleSwitchGame.h"
 #include "game/modes/VehicleCamera.h"
 
@@ -25,6 +26,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
@@ -340,6 +342,67 @@ TEST_F(OpenWorld, TrafficStartsAtDistinctWaypointsAndLoopsItsRoute) {
     seconds(8);
     for (int i = 0; i < 3; ++i) {
         EXPECT_GE(movers[static_cast<std::size_t>(i)]->laps(), 1) << "the route loops";
+    }
+}
+
+// A car left standing in a traffic lane: the traffic car coming up behind halts at its bumper and
+// waits, without a touch, and drives on once the lane is clear; a car on the street's centre line
+// beside the lane is passed without a stop.
+TEST_F(OpenWorld, TrafficHaltsBehindACarStandingInItsLaneAndPassesOneBesideIt) {
+    struct Case {
+        const char* what;
+        float aside;
+        bool halts;
+    };
+    const Case cases[] = {{"in the lane", 0.0f, true}, {"half in the lane", 1.4f, true}, {"on the centre line", 2.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& ground = objectAt("Ground", {0, -0.5f, 40});
+        addBox(ground, {40, 1, 120});
+        GameObject& pathGo = objectAt("Lane", {0, 0, 0});
+        auto& path = pathGo.addComponent<engine::WaypointPath>();
+        objectAt("W0", {0, 0, 0}, &pathGo);
+        objectAt("W1", {0, 0, 90}, &pathGo);
+        GameObject& traffic = objectAt("Traffic", {0, 0, 0});
+        traffic.setLayer(game::playerTriggersCar::TrafficLayer);
+        auto& box = addBox(traffic, {1.9f, 1.6f, 4.4f});
+        box.setCenter({0, 0.9f, 0});
+        traffic.addComponent<engine::Rigidbody>().setIsKinematic(true);
+        auto& mover = traffic.addComponent<engine::PathMover>();
+        mover.setLoop(false);
+        mover.setSpeed(8);
+        mover.setPath(&path);
+        mover.setStartPoint(0);
+        auto& car = traffic.addComponent<game::trafficCar>();
+        car.blockMask = engine::LayerMask::of({9});
+        GameObject& parked = objectAt("Parked", {c.aside, 0.8f, 30});
+        parked.setLayer(9);
+        addBox(parked, {1.9f, 1.4f, 4.5f});
+        parked.addComponent<engine::Rigidbody>().setMass(1200);
+        mover.startMoving();
+        seconds(6);
+        const float moved = (parked.transform().position() - Vector3{c.aside, 0, 30}).magnitude();
+        if (c.halts) {
+            EXPECT_TRUE(car.stopped());
+            EXPECT_EQ(car.collisions, 0) << "halted by the bumper, before the body touched";
+            EXPECT_LT(moved, 0.9f) << "the standing car was shoved";
+            const float gap = 30 - 2.25f - (traffic.transform().position().z + 2.2f);
+            EXPECT_GT(gap, 0.05f);
+            EXPECT_LT(gap, 3.0f) << "it waits close behind";
+            // The car drives off: the traffic goes on.
+            parked.transform().setPosition({8, 0.8f, 30});
+            seconds(1.5);
+            EXPECT_FALSE(car.stopped());
+            EXPECT_TRUE(mover.isMoving());
+        } else {
+            EXPECT_EQ(car.bumperStops, 0);
+            EXPECT_EQ(car.collisions, 0);
+            EXPECT_GT(traffic.transform().position().z, 35) << "it went past";
+        }
+        for (GameObject* go : {&ground, &pathGo, &traffic, &parked}) {
+            engine::destroy(*go);
+        }
+        scene.frames(1);
     }
 }
 
