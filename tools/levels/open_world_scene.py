@@ -435,6 +435,66 @@ def find(node, name):
     raise KeyError(name)
 
 
+# The next-stop pointer: an arrow hovering over the walker or vehicle under control, turned toward the
+# active destination marker, and the way to it in metres under the timer.
+ARROW_OUTLINE = [(0, 1.0), (0.75, 0.1), (0.3, 0.1), (0.3, -0.9), (-0.3, -0.9), (-0.3, 0.1), (-0.75, 0.1)]
+
+
+def arrow_mesh(scale, y0, y1):
+    """A flat-shaded arrow pointing along +z, the outline above grown by `scale`, from y0 up to y1."""
+    outline = [(x * scale, z * scale) for x, z in ARROW_OUTLINE]
+    verts, normals, indices = [], [], []
+
+    def face(points, normal):
+        base = len(verts)
+        for p in points:
+            verts.append([round(v, 4) for v in p])
+            normals.append([round(v, 4) for v in normal])
+        for k in range(1, len(points) - 1):
+            a, b, c = points[0], points[k], points[k + 1]
+            u = [b[i] - a[i] for i in range(3)]
+            w = [c[i] - a[i] for i in range(3)]
+            n = [u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]]
+            # Front faces wind so that (b - a) x (c - a) points out, as the cube batches do.
+            if sum(n[i] * normal[i] for i in range(3)) >= 0:
+                indices.extend([base, base + k, base + k + 1])
+            else:
+                indices.extend([base, base + k + 1, base + k])
+
+    # Top and bottom as a fan from the tip is wrong for the notched outline: head and shaft apart.
+    head = [outline[0], outline[1], outline[6]]
+    shaft = [outline[2], outline[3], outline[4], outline[5]]
+    for part in (head, shaft):
+        face([(x, y1, z) for x, z in part], (0, 1, 0))
+        face([(x, y0, z) for x, z in part], (0, -1, 0))
+    for i, (ax, az) in enumerate(outline):
+        bx, bz = outline[(i + 1) % len(outline)]
+        ex, ez = bx - ax, bz - az
+        length = math.hypot(ex, ez)
+        # The outline runs clockwise seen from above: outward is to the right of each edge.
+        n = (ez / length, 0, -ex / length)
+        face([(ax, y0, az), (ax, y1, az), (bx, y1, bz), (bx, y0, bz)], n)
+    return {"vertices": verts, "normals": normals, "indices": indices}
+
+
+def pointer_meshes():
+    return {"NextStopArrow": arrow_mesh(1.0, 0.0, 0.22), "NextStopArrowRim": arrow_mesh(1.18, -0.12, 0.1)}
+
+
+def next_stop_pointer(targets, captions, carriers, size=1.0, height=1.2):
+    """`size` scales the arrow to the scene's chase view; `height` is metres over the carrier's roof."""
+    panels = [f"Canvas/Panels/{p}" for p in ("0 Pause", "1 Win", "2 Fail", "3 FailMessage", "4 ContinueOffer",
+                                             "10 OpenWorld")] + ["Canvas/ObjectivePanel", "Canvas/RatePanel"]
+    arrow = obj("NextStopArrow", active=False, scale=(size, size, size), children=[
+        obj("Fill", components=[mesh("NextStopArrow", YELLOW, False)]),
+        obj("Rim", components=[mesh("NextStopArrowRim", pd.NAVY, False)])])
+    pointer = obj("NextStop", components=[{
+        "type": "NextStopPointer", "targets": targets, "captions": captions, "carriers": carriers,
+        "hideWhile": panels, "arrow": "NextStopArrow", "readout": "Canvas/HUD/NextStop",
+        "distanceText": "Canvas/HUD/NextStop/Label", "height": height, "tilt": 50, "hideWithin": 4}])
+    return [arrow, pointer]
+
+
 def small_button(name, caption, pos, color, input_name, size=(130, 120), anchor=(1, 0)):
     return obj(name, components=[rect(anchor, pivot=anchor, pos=pos, size=size), image(color + "C0"),
                                  {"type": "OnScreenButton", "buttonName": input_name}],
@@ -489,6 +549,10 @@ def town_hud(taxi):
                 label("Caption", "Hold still: your fare is getting in or out", 22, "#FFFFFF",
                       r=rect((0.5, 1), pivot=(0.5, 0), pos=(0, 8), size=(520, 30)))])])
     keep.append(hold)
+    # The next-stop pointer's readout, under the timer.
+    keep.append(obj("NextStop", active=False, components=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -92), size=(300, 40)),
+                                                          image("#0F2A57D0")],
+                    children=[label("Label", "Next stop", 24, "#FFFFFF", bold=True)]))
     keep.append(obj("Switch", active=False, components=[rect((0.5, 0.5), pos=(0, 120), size=(640, 70)),
                                                         image("#0F2A57D0")],
                     children=[label("Label", "Swapping vehicles: loading up...", 30)]))
@@ -727,6 +791,7 @@ def open_world_scene():
         obj("Level", children=[obj("Starts", children=starts), obj("PointsA", children=points_a),
                                obj("PointsB", children=points_b), obj("Things", children=things)]),
         depot, drop, switch, fuel, kit, lock, shop,
+        *next_stop_pointer(["Depot", "Drop"], ["Depot", "Drop-off"], ["Car", "Van"], size=0.6, height=0.9),
         *car_rigs(), bike_rig,
         obj("CutsceneCam", active=False),
         # The start shot over the car and the town while the job is read (placed by the delivery mode).
@@ -886,6 +951,8 @@ def taxi_scene():
                               kit_car("Taxi1", "taxi", (0, -35, 0), 0, tag="Cab", hold_bar="Canvas/HUD/Hold/Fill")]),
         obj("Taxi", components=[flow], children=levels_objs),
         walk_marker, drive_marker, kit,
+        *next_stop_pointer(["WalkMarker", "DriveMarker"], ["On foot", "Next stop"],
+                           ["Walkers/Walker0", "Walkers/Walker1", "Cabs/Taxi0", "Cabs/Taxi1"]),
         obj("Fuel", components=[{"type": "fuelHandling", "fuelBar": "Canvas/HUD/Fuel/Back/Fill",
                                  "rateToDecrease": 0.6}]),
         *rigs,
@@ -938,6 +1005,7 @@ def main():
     for old in os.listdir(mesh_dir):
         if old.startswith("Harbour") and old.endswith(".json"):
             os.remove(os.path.join(mesh_dir, old))
+    meshes.update(pointer_meshes())
     for name, m in meshes.items():
         with open(os.path.join(mesh_dir, name + ".json"), "w") as f:
             json.dump(m, f, separators=(",", ":"))
