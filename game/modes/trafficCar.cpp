@@ -36,11 +36,22 @@ bool trafficCar::somethingAtTheBumper() const {
         nose = box->center().z + box->size().z / 2;
         height = box->center().y;
     }
+    // Ahead along the way it goes (toward its next waypoint), not along its body, which lags a turn:
+    // fresh round a corner its nose still points across the street.
+    engine::Vector3 way = t.forward();
+    if (const auto* mover = getComponent<engine::PathMover>(); mover && mover->path() && mover->path()->count() > 1) {
+        engine::Vector3 d = mover->path()->position(mover->targetWaypoint()) - t.position();
+        d.y = 0;
+        if (d.magnitude() > 0.5f) {
+            way = d * (1 / d.magnitude());
+        }
+    }
+    const engine::Vector3 front = t.position() + t.up() * height + way * nose;
     // Spheres a half width across from the nose on, the last one reaching bumperReach.
     const float r = bumperHalfWidth;
     const float last = std::max(r, bumperReach - r);
     for (float ahead = r;; ahead = std::min(ahead + r, last)) {
-        const engine::Vector3 c = t.position() + t.up() * height + t.forward() * (nose + ahead);
+        const engine::Vector3 c = front + way * ahead;
         if (!engine::Physics::overlapSphere(c, r, blockMask, engine::QueryTriggerInteraction::Ignore).empty()) {
             return true;
         }

@@ -746,7 +746,8 @@ def open_world_scene():
         "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
         "TransformsLevelThings": "Level/Things", "checkCyl1": "Depot", "checkCyl2": "Drop", "switchSeconds": 3,
         "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES], "introCamera": "IntroCam",
-        "onFootHidden": ["Canvas/HUD/Fuel", "Canvas/HUD/FlyBar"]}])
+        "onFootHidden": ["Canvas/HUD/Fuel", "Canvas/HUD/FlyBar"],
+        "wingsOnly": ["Canvas/HUD/FlyBar", "Canvas/HUD/Controls/Drive/Fly"]}])
     depot = marker("Depot", YELLOW, [
         {"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8], "center": [0, 1.5, 0]},
         {"type": "anyTrigger", "trigFunction": [{"target": "Switch", "component": "vehicleSwitchGame",
