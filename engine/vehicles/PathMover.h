@@ -30,6 +30,8 @@ public:
     void setLoop(bool loop) { loop_ = loop; }
     bool faceMovement() const { return faceMovement_; }
     void setFaceMovement(bool face) { faceMovement_ = face; }
+    // Degrees per second the facing turns toward the movement (0 = at once).
+    void setTurnSpeed(float degreesPerSecond) { turnSpeed_ = degreesPerSecond > 0 ? degreesPerSecond : 0; }
 
     void startMoving();
     void stopMoving();

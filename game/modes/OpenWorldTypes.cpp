@@ -2,6 +2,7 @@
 
 #include "game/frontend/gameModes.h"
 #include "game/modes/GenericIks.h"
+#include "game/modes/NextStopPointer.h"
 #include "game/modes/VEPlayerTriggerHandler.h"
 #include "game/modes/airMode.h"
 #include "game/modes/cameraRigBlend.h"
@@ -33,6 +34,7 @@ void registerOpenWorldTypes(engine::TypeRegistry& types) {
     types.add<levelTransFlyTaxi>("levelTransFlyTaxi");
     types.add<cameraRigBlend>("cameraRigBlend");
     types.add<VEPlayerTriggerHandler>("VEPlayerTriggerHandler");
+    types.add<NextStopPointer>("NextStopPointer");
     gameModeInfo open{OpenWorld, "Open World", OpenWorldScene, gameModes::defaultNamespace(OpenWorld), 1, OpenWorldLevels};
     gameModeInfo taxi{Taxi, "Taxi", TaxiScene, gameModes::defaultNamespace(Taxi), 1, TaxiLevels};
     gameModes::add(open);

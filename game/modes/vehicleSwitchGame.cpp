@@ -262,6 +262,10 @@ void vehicleSwitchGame::changeVehicle(int) {
         v1->transform().setRotation(engine::Quaternion::euler(engine::Vector3(e.x, e.y - 180, e.z)));
     }
     v1->setActive(true);
+    const bool wings = v1->getComponent<airMode>() != nullptr;
+    for (const auto& go : wingsOnly) {
+        setActive(go, wings);
+    }
     invoke("one1", 1.0f);
     if (controller_kit_car::instance) {
         controller_kit_car::instance->changeVehicle(v1);

@@ -51,6 +51,9 @@ public:
     std::vector<int> onFootLevels;
     // HUD pieces of the driving levels, hidden on the on-foot ones (the fuel and wings bars).
     std::vector<engine::Ref<engine::GameObject>> onFootHidden;
+    // HUD pieces of a vehicle with wings (the wings bar, the fly button): shown while the vehicle driven
+    // has an airMode, hidden once the switch hands over one without (the van).
+    std::vector<engine::Ref<engine::GameObject>> wingsOnly;
     // The tank at the start of each level (0..1, level order); levels past the end start full.
     std::vector<float> startFuel;
     // Hidden while the switch plays (the driving controls).
@@ -77,6 +80,7 @@ public:
         d.field("switchSeconds", &C::switchSeconds, engine::atLeast(0).in("s"));
         d.field("onFootLevels", &C::onFootLevels);
         d.field("onFootHidden", &C::onFootHidden);
+        d.field("wingsOnly", &C::wingsOnly);
         d.field("startFuel", &C::startFuel);
         d.field("introCamera", &C::introCamera);
         d.field("introOffset", &C::introOffset, engine::unit("m"));

@@ -435,6 +435,66 @@ def find(node, name):
     raise KeyError(name)
 
 
+# The next-stop pointer: an arrow hovering over the walker or vehicle under control, turned toward the
+# active destination marker, and the way to it in metres under the timer.
+ARROW_OUTLINE = [(0, 1.0), (0.75, 0.1), (0.3, 0.1), (0.3, -0.9), (-0.3, -0.9), (-0.3, 0.1), (-0.75, 0.1)]
+
+
+def arrow_mesh(scale, y0, y1):
+    """A flat-shaded arrow pointing along +z, the outline above grown by `scale`, from y0 up to y1."""
+    outline = [(x * scale, z * scale) for x, z in ARROW_OUTLINE]
+    verts, normals, indices = [], [], []
+
+    def face(points, normal):
+        base = len(verts)
+        for p in points:
+            verts.append([round(v, 4) for v in p])
+            normals.append([round(v, 4) for v in normal])
+        for k in range(1, len(points) - 1):
+            a, b, c = points[0], points[k], points[k + 1]
+            u = [b[i] - a[i] for i in range(3)]
+            w = [c[i] - a[i] for i in range(3)]
+            n = [u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]]
+            # Front faces wind so that (b - a) x (c - a) points out, as the cube batches do.
+            if sum(n[i] * normal[i] for i in range(3)) >= 0:
+                indices.extend([base, base + k, base + k + 1])
+            else:
+                indices.extend([base, base + k + 1, base + k])
+
+    # Top and bottom as a fan from the tip is wrong for the notched outline: head and shaft apart.
+    head = [outline[0], outline[1], outline[6]]
+    shaft = [outline[2], outline[3], outline[4], outline[5]]
+    for part in (head, shaft):
+        face([(x, y1, z) for x, z in part], (0, 1, 0))
+        face([(x, y0, z) for x, z in part], (0, -1, 0))
+    for i, (ax, az) in enumerate(outline):
+        bx, bz = outline[(i + 1) % len(outline)]
+        ex, ez = bx - ax, bz - az
+        length = math.hypot(ex, ez)
+        # The outline runs clockwise seen from above: outward is to the right of each edge.
+        n = (ez / length, 0, -ex / length)
+        face([(ax, y0, az), (ax, y1, az), (bx, y1, bz), (bx, y0, bz)], n)
+    return {"vertices": verts, "normals": normals, "indices": indices}
+
+
+def pointer_meshes():
+    return {"NextStopArrow": arrow_mesh(1.0, 0.0, 0.22), "NextStopArrowRim": arrow_mesh(1.18, -0.12, 0.1)}
+
+
+def next_stop_pointer(targets, captions, carriers, size=1.0, height=1.2):
+    """`size` scales the arrow to the scene's chase view; `height` is metres over the carrier's roof."""
+    panels = [f"Canvas/Panels/{p}" for p in ("0 Pause", "1 Win", "2 Fail", "3 FailMessage", "4 ContinueOffer",
+                                             "10 OpenWorld")] + ["Canvas/ObjectivePanel", "Canvas/RatePanel"]
+    arrow = obj("NextStopArrow", active=False, scale=(size, size, size), children=[
+        obj("Fill", components=[mesh("NextStopArrow", YELLOW, False)]),
+        obj("Rim", components=[mesh("NextStopArrowRim", pd.NAVY, False)])])
+    pointer = obj("NextStop", components=[{
+        "type": "NextStopPointer", "targets": targets, "captions": captions, "carriers": carriers,
+        "hideWhile": panels, "arrow": "NextStopArrow", "readout": "Canvas/HUD/NextStop",
+        "distanceText": "Canvas/HUD/NextStop/Label", "height": height, "tilt": 50, "hideWithin": 4}])
+    return [arrow, pointer]
+
+
 def small_button(name, caption, pos, color, input_name, size=(130, 120), anchor=(1, 0)):
     return obj(name, components=[rect(anchor, pivot=anchor, pos=pos, size=size), image(color + "C0"),
                                  {"type": "OnScreenButton", "buttonName": input_name}],
@@ -489,6 +549,10 @@ def town_hud(taxi):
                 label("Caption", "Hold still: your fare is getting in or out", 22, "#FFFFFF",
                       r=rect((0.5, 1), pivot=(0.5, 0), pos=(0, 8), size=(520, 30)))])])
     keep.append(hold)
+    # The next-stop pointer's readout, under the timer.
+    keep.append(obj("NextStop", active=False, components=[rect((0.5, 1), pivot=(0.5, 1), pos=(0, -92), size=(300, 40)),
+                                                          image("#0F2A57D0")],
+                    children=[label("Label", "Next stop", 24, "#FFFFFF", bold=True)]))
     keep.append(obj("Switch", active=False, components=[rect((0.5, 0.5), pos=(0, 120), size=(640, 70)),
                                                         image("#0F2A57D0")],
                     children=[label("Label", "Swapping vehicles: loading up...", 30)]))
@@ -682,7 +746,8 @@ def open_world_scene():
         "TransformsLevelStart": "Level/Starts", "TransformsA": "Level/PointsA", "TransformsB": "Level/PointsB",
         "TransformsLevelThings": "Level/Things", "checkCyl1": "Depot", "checkCyl2": "Drop", "switchSeconds": 3,
         "onFootLevels": [4], "startFuel": [d.get("fuel", 1) for d in DELIVERIES], "introCamera": "IntroCam",
-        "onFootHidden": ["Canvas/HUD/Fuel", "Canvas/HUD/FlyBar"]}])
+        "onFootHidden": ["Canvas/HUD/Fuel", "Canvas/HUD/FlyBar"],
+        "wingsOnly": ["Canvas/HUD/FlyBar", "Canvas/HUD/Controls/Drive/Fly"]}])
     depot = marker("Depot", YELLOW, [
         {"type": "BoxCollider", "isTrigger": True, "size": [8, 3, 8], "center": [0, 1.5, 0]},
         {"type": "anyTrigger", "trigFunction": [{"target": "Switch", "component": "vehicleSwitchGame",
@@ -726,6 +791,7 @@ def open_world_scene():
         obj("Level", children=[obj("Starts", children=starts), obj("PointsA", children=points_a),
                                obj("PointsB", children=points_b), obj("Things", children=things)]),
         depot, drop, switch, fuel, kit, lock, shop,
+        *next_stop_pointer(["Depot", "Drop"], ["Depot", "Drop-off"], ["Car", "Van"], size=0.6, height=0.9),
         *car_rigs(), bike_rig,
         obj("CutsceneCam", active=False),
         # The start shot over the car and the town while the job is read (placed by the delivery mode).
@@ -790,6 +856,79 @@ def kerbside(p):
         return (line_x + side * (HALF + 1.2), pd.CURB, p[2]), 270 if side > 0 else 90
     side = 1 if p[2] >= line_z else -1
     return (p[0], pd.CURB, line_z + side * (HALF + 1.2)), 180 if side > 0 else 0
+
+
+# Block capitals as strokes, in a unit cell: u from the letter's left to its right, v from its foot up.
+LETTERS = {
+    "T": [((0, 1), (1, 1)), ((0.5, 0), (0.5, 1))],
+    "A": [((0, 0), (0.5, 1)), ((1, 0), (0.5, 1)), ((0.24, 0.38), (0.76, 0.38))],
+    "X": [((0, 0), (1, 1)), ((0, 1), (1, 0))],
+    "I": [((0.5, 0), (0.5, 1)), ((0.15, 1), (0.85, 1)), ((0.15, 0), (0.85, 0))],
+}
+
+
+def lettering(word, centre, facing, height, color, stroke=0.13, gap=0.28):
+    """`word` in block capitals on a face looking `facing` ('w', 's' or 'n'), centred on `centre` (the
+    strokes stand just proud of it). One box per stroke, so the batches take them."""
+    width = height * 0.62
+    total = len(word) * width + (len(word) - 1) * gap
+    x, y, z = centre
+    parts = []
+    for i, ch in enumerate(word):
+        left = -total / 2 + i * (width + gap)
+        for k, ((u0, v0), (u1, v1)) in enumerate(LETTERS[ch]):
+            du, dv = (u1 - u0) * width, (v1 - v0) * height
+            cu, cv = left + (u0 + u1) / 2 * width, -height / 2 + (v0 + v1) / 2 * height
+            length = math.hypot(du, dv) + stroke
+            # The stroke's long side is its own y, turned in the face's plane onto the segment: the
+            # reader's right is -z on a west face, +x on a south face and -x on a north face.
+            theta = math.degrees(math.atan2(du, dv))
+            if facing == "w":
+                at, size, rot = (x, y + cv, z - cu), (0.04, length, stroke), [-theta, 0, 0]
+            elif facing == "s":
+                at, size, rot = (x + cu, y + cv, z), (stroke, length, 0.04), [0, 0, -theta]
+            else:
+                at, size, rot = (x - cu, y + cv, z), (stroke, length, 0.04), [0, 0, theta]
+            parts.append(box(f"{ch}{i}{facing}_{k}", at, size, color, solid=False, rotation=[round(r, 3) for r in rot]))
+    return parts
+
+
+def office_front(wall_x):
+    """The taxi office's front on the house wall at wall_x (facing west): a yellow sign reading TAXI with a
+    chequered band, and a glazed blue door in a navy frame with its step, push bar and lamp."""
+    face = wall_x - 0.05
+    sign_y, door_h, door_w = 3.85, 2.3, 1.5
+    parts = [box("Sign", (face - 0.1, sign_y, 0), (0.2, 1.1, 5), YELLOW, solid=False),
+             box("SignFrameTop", (face - 0.12, sign_y + 0.6, 0), (0.24, 0.1, 5.2), pd.NAVY, solid=False),
+             box("SignFrameFoot", (face - 0.12, sign_y - 0.6, 0), (0.24, 0.1, 5.2), pd.NAVY, solid=False),
+             *lettering("TAXI", (face - 0.22, sign_y + 0.08, 0), "w", 0.62, pd.NAVY)]
+    # A blade sign over the pavement south of the door, read by whoever comes up or down the street.
+    bz, bx, by = -2.6, face - 1.5, 3.55
+    parts += [box("BladeSign", (bx, by, bz), (2.5, 0.95, 0.16), YELLOW, solid=False),
+              box("BladeBracket", (face - 1.45, by + 0.58, bz), (2.9, 0.1, 0.1), pd.NAVY, solid=False),
+              box("BladeEdge", (face - 2.78, by, bz), (0.1, 1.05, 0.2), pd.NAVY, solid=False),
+              *lettering("TAXI", (bx, by, bz - 0.1), "s", 0.58, pd.NAVY, stroke=0.12, gap=0.2),
+              *lettering("TAXI", (bx, by, bz + 0.1), "n", 0.58, pd.NAVY, stroke=0.12, gap=0.2)]
+    # The chequered band along the sign's foot, a cab's own pattern.
+    for k in range(12):
+        for row in range(2):
+            color = "#111111" if (k + row) % 2 else "#F4F1EA"
+            parts.append(box(f"Check{k}{row}", (face - 0.21, sign_y - 0.33 - row * 0.14, 2.2 - k * 0.4 - 0.2),
+                             (0.03, 0.14, 0.4), color, solid=False))
+    # The door: frame, the leaf with its window, a push bar, a kick plate, the step and a lamp over it.
+    y0 = pd.CURB
+    parts += [
+        box("DoorFrameL", (face - 0.08, y0 + door_h / 2, door_w / 2 + 0.08), (0.16, door_h, 0.16), pd.NAVY, solid=False),
+        box("DoorFrameR", (face - 0.08, y0 + door_h / 2, -door_w / 2 - 0.08), (0.16, door_h, 0.16), pd.NAVY, solid=False),
+        box("DoorFrameTop", (face - 0.08, y0 + door_h + 0.08, 0), (0.16, 0.16, door_w + 0.32), pd.NAVY, solid=False),
+        box("DoorLeaf", (face - 0.04, y0 + door_h / 2, 0), (0.06, door_h, door_w), pd.POLICE_BLUE, solid=False),
+        box("DoorGlass", (face - 0.08, y0 + door_h * 0.66, 0), (0.03, door_h * 0.45, door_w * 0.7), pd.GLASS, solid=False),
+        box("PushBar", (face - 0.12, y0 + 1.05, 0), (0.06, 0.08, door_w * 0.75), YELLOW, solid=False),
+        box("KickPlate", (face - 0.08, y0 + 0.18, 0), (0.03, 0.3, door_w * 0.9), pd.NAVY, solid=False),
+        box("Step", (face - 0.35, y0 + 0.06, 0), (0.7, 0.12, door_w + 0.6), pd.SANDSTONE, solid=False),
+        box("DoorLamp", (face - 0.15, y0 + door_h + 0.35, 0), (0.3, 0.18, 0.5), "#FFF1D6", solid=False),
+    ]
+    return parts
 
 
 def taxi_scene():
@@ -857,11 +996,9 @@ def taxi_scene():
     flow = {"type": "taxi_game_flow", "human_camera": "WalkRig", "triggerPlayer": "WalkMarker",
             "triggerVehicle": "DriveMarker", "cams_": ["WalkRig", "DriveRig"],
             "patientCountText": "Canvas/HUD/Passengers/Count", "players_": "Walkers", "vehicles_": "Cabs"}
-    # The sign over the office door, and the rank's bay marked out in the outer lane.
-    ox = OFFICE_DOOR[0] + 2.5
+    # The sign over the office door, the door itself, and the rank's bay marked out in the outer lane.
     office = obj("TaxiOffice", children=[
-        box("Sign", (ox - 0.12, 3.8, 0), (0.2, 1, 5), YELLOW, solid=False),
-        box("SignText", (ox - 0.25, 3.8, 0), (0.05, 0.4, 4.2), "#111111", solid=False),
+        *office_front(OFFICE_DOOR[0] + 2.5),
         box("BayEdgeW", (RANK_X - 1.55, 0.015, -1), (0.15, 0.02, 19), YELLOW, solid=False),
         box("BayEdgeE", (RANK_X + 1.55, 0.015, -1), (0.15, 0.02, 19), YELLOW, solid=False),
         box("BayEndN", (RANK_X, 0.015, 8.5), (3.25, 0.02, 0.15), YELLOW, solid=False),
@@ -885,6 +1022,8 @@ def taxi_scene():
                               kit_car("Taxi1", "taxi", (0, -35, 0), 0, tag="Cab", hold_bar="Canvas/HUD/Hold/Fill")]),
         obj("Taxi", components=[flow], children=levels_objs),
         walk_marker, drive_marker, kit,
+        *next_stop_pointer(["WalkMarker", "DriveMarker"], ["On foot", "Next stop"],
+                           ["Walkers/Walker0", "Walkers/Walker1", "Cabs/Taxi0", "Cabs/Taxi1"]),
         obj("Fuel", components=[{"type": "fuelHandling", "fuelBar": "Canvas/HUD/Fuel/Back/Fill",
                                  "rateToDecrease": 0.6}]),
         *rigs,
@@ -923,6 +1062,11 @@ def main():
         for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(district, "Harbour").items():
             meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
             district.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))
+        # The taxi office's front, where a scene has it, likewise.
+        for front in [o for o in data["objects"] if o["name"] == "TaxiOffice"]:
+            for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(front, "HarbourOffice").items():
+                meshes[name] = {"vertices": verts, "normals": normals, "indices": indices}
+                front.setdefault("children", []).append(obj(f"Batch {name}", components=[mesh(name, color, shadows)]))
         # The minimap's sheet, where a scene has one, likewise.
         for sheet in [o for o in data["objects"] if o["name"] == "MapSheet"]:
             for name, (color, verts, normals, indices, shadows) in pd.batch_cubes(sheet, "HarbourMap").items():
@@ -937,6 +1081,7 @@ def main():
     for old in os.listdir(mesh_dir):
         if old.startswith("Harbour") and old.endswith(".json"):
             os.remove(os.path.join(mesh_dir, old))
+    meshes.update(pointer_meshes())
     for name, m in meshes.items():
         with open(os.path.join(mesh_dir, name + ".json"), "w") as f:
             json.dump(m, f, separators=(",", ":"))

@@ -216,6 +216,9 @@ TEST_F(OpenWorld, ADeliveryPaysTwiceAndHandsControlsAndCameraToTheSecondVehicleI
     sw.checkCyl1 = &objectAt("Cyl1", {0, -50, 0});
     sw.checkCyl2 = &objectAt("Cyl2", {0, -50, 0});
     sw.switchSeconds = 0;
+    GameObject& flyButton = GameObject::create("FlyButton");
+    sw.wingsOnly = {&flyButton};
+    first.addComponent<game::airMode>();
     root.setActive(true);
     scene.frames(2);
     EXPECT_EQ(kit.playerCar(), &first.transform());
@@ -236,6 +239,7 @@ TEST_F(OpenWorld, ADeliveryPaysTwiceAndHandsControlsAndCameraToTheSecondVehicleI
     EXPECT_TRUE(second.activeSelf());
     EXPECT_NEAR(second.transform().position().y, 1.3f, 1e-3) << "raised 1.3 above the first point";
     EXPECT_NEAR(sw.checkCyl2->transform().position().x, 60, 1e-4);
+    EXPECT_FALSE(flyButton.activeSelf()) << "the second vehicle has no wings: no fly button";
 
     sw.stoppedAtLocation2();
     sw.stoppedAtLocation2();
@@ -347,20 +351,29 @@ TEST_F(OpenWorld, TrafficStartsAtDistinctWaypointsAndLoopsItsRoute) {
 
 // A car left standing in a traffic lane: the traffic car coming up behind halts at its bumper and
 // waits, without a touch, and drives on once the lane is clear; a car on the street's centre line
-// beside the lane is passed without a stop.
+// beside the lane is passed without a stop, also by a traffic car fresh round a corner, whose body
+// still points across the street.
 TEST_F(OpenWorld, TrafficHaltsBehindACarStandingInItsLaneAndPassesOneBesideIt) {
     struct Case {
         const char* what;
         float aside;
         bool halts;
+        bool corner;
     };
-    const Case cases[] = {{"in the lane", 0.0f, true}, {"half in the lane", 1.4f, true}, {"on the centre line", 2.5f, false}};
+    const Case cases[] = {{"in the lane", 0.0f, true, false},
+                          {"half in the lane", 1.4f, true, false},
+                          {"on the centre line", 2.5f, false, false},
+                          {"on the centre line past a corner", -2.5f, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameObject& ground = objectAt("Ground", {0, -0.5f, 40});
         addBox(ground, {40, 1, 120});
         GameObject& pathGo = objectAt("Lane", {0, 0, 0});
         auto& path = pathGo.addComponent<engine::WaypointPath>();
+        if (c.corner) {
+            // In from the east, then north: the parked car stands just past the corner, on its left.
+            objectAt("W", {12, 0, 0}, &pathGo);
+        }
         objectAt("W0", {0, 0, 0}, &pathGo);
         objectAt("W1", {0, 0, 90}, &pathGo);
         GameObject& traffic = objectAt("Traffic", {0, 0, 0});
@@ -371,17 +384,19 @@ TEST_F(OpenWorld, TrafficHaltsBehindACarStandingInItsLaneAndPassesOneBesideIt) {
         auto& mover = traffic.addComponent<engine::PathMover>();
         mover.setLoop(false);
         mover.setSpeed(8);
+        mover.setTurnSpeed(140);
         mover.setPath(&path);
         mover.setStartPoint(0);
         auto& car = traffic.addComponent<game::trafficCar>();
         car.blockMask = engine::LayerMask::of({9});
-        GameObject& parked = objectAt("Parked", {c.aside, 0.8f, 30});
+        const float parkedZ = c.corner ? 10.0f : 30.0f;
+        GameObject& parked = objectAt("Parked", {c.aside, 0.8f, parkedZ});
         parked.setLayer(9);
         addBox(parked, {1.9f, 1.4f, 4.5f});
         parked.addComponent<engine::Rigidbody>().setMass(1200);
         mover.startMoving();
         seconds(6);
-        const float moved = (parked.transform().position() - Vector3{c.aside, 0, 30}).magnitude();
+        const float moved = (parked.transform().position() - Vector3{c.aside, 0, parkedZ}).magnitude();
         if (c.halts) {
             EXPECT_TRUE(car.stopped());
             EXPECT_EQ(car.collisions, 0) << "halted by the bumper, before the body touched";
@@ -397,7 +412,7 @@ TEST_F(OpenWorld, TrafficHaltsBehindACarStandingInItsLaneAndPassesOneBesideIt) {
         } else {
             EXPECT_EQ(car.bumperStops, 0);
             EXPECT_EQ(car.collisions, 0);
-            EXPECT_GT(traffic.transform().position().z, 35) << "it went past";
+            EXPECT_GT(traffic.transform().position().z, parkedZ + 5) << "it went past";
         }
         for (GameObject* go : {&ground, &pathGo, &traffic, &parked}) {
             engine::destroy(*go);
