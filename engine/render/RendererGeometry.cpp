@@ -106,7 +106,7 @@ void Renderer::Impl::appendStatic(const PartKey& key, const std::shared_ptr<cons
                            r.firstVertex == part.firstVertex && r.vertexCount == part.vertexCount;
     r.lastFrame = frameNumber;
     if (!unchanged) {
-        // New or changed: sent this frame, kept once it stays the same for a frame.
+        // New or changed: sent, and kept once it has stood still for a while.
         if (r.base >= 0) {
             residentHoles += r.vertexCount;
         }
