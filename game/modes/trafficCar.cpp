@@ -2,17 +2,49 @@
 
 #include "game/modes/playerTriggersCar.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/vehicles/PathMover.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace game {
+
+namespace {
+// The bodies traffic could shove (every dynamic rigidbody), looked up at most twice a second and shared
+// by all traffic cars: a bumper only asks the physics world when one of them is near.
+struct Shovable {
+    const engine::Engine* engine = nullptr;
+    float lookedAt = -1e9f;
+    std::vector<engine::Ref<engine::Rigidbody>> bodies;
+};
+Shovable shovable;
+const engine::StaticState::Registration registration{"trafficCar", [] { shovable = {}; }};
+
+const std::vector<engine::Ref<engine::Rigidbody>>& shovableBodies() {
+    const float now = engine::Time::time();
+    const engine::Engine* current = &engine::Engine::current();
+    if (shovable.engine != current || now < shovable.lookedAt || now - shovable.lookedAt > 0.5f) {
+        shovable.engine = current;
+        shovable.lookedAt = now;
+        shovable.bodies.clear();
+        for (engine::Rigidbody* body : engine::findObjectsOfType<engine::Rigidbody>()) {
+            if (!body->isKinematic()) {
+                shovable.bodies.emplace_back(body);
+            }
+        }
+    }
+    return shovable.bodies;
+}
+} // namespace
 
 void trafficCar::onCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject || collision.gameObject->layer() == playerTriggersCar::TrafficLayer) {
@@ -47,6 +79,19 @@ bool trafficCar::somethingAtTheBumper() const {
         }
     }
     const engine::Vector3 front = t.position() + t.up() * height + way * nose;
+    // Nothing that could be shoved anywhere near: no need to ask.
+    const float near = nose + bumperReach + 5;
+    bool any = false;
+    for (const auto& body : shovableBodies()) {
+        if (body && body->isActiveAndEnabled() && blockMask.contains(body->gameObject().layer())) {
+            engine::Vector3 d = body->transform().position() - t.position();
+            d.y = 0;
+            any = any || d.magnitude() < near;
+        }
+    }
+    if (!any) {
+        return false;
+    }
     // Spheres a half width across from the nose on, the last one reaching bumperReach.
     const float r = bumperHalfWidth;
     const float last = std::max(r, bumperReach - r);

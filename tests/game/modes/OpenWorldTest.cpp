@@ -24,6 +24,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
 #include "engine/physics/LayerMask.h"
@@ -452,6 +453,59 @@ TEST_F(OpenWorld, TheFlyButtonNeedsTimeAndEnergy) {
     seconds(1.2);
     press();
     EXPECT_FALSE(fly.airMod) << "0.095 of energy or less cannot take off";
+}
+
+// Flying by the controls alone: "fly" lifts the car to flyHeight above the ground it left at no less
+// than flySpeed ahead, "Horizontal" turns it, "Vertical" down brings it lower, and "fly" again lands
+// it (gravity takes it back to the ground).
+TEST_F(OpenWorld, TheCarFliesTurnsDivesAndLandsByTheControls) {
+    GameObject& ground = objectAt("Ground", {0, -0.5f, 0});
+    addBox(ground, {400, 1, 400});
+    GameObject& car = objectAt("Plane", {0, 0.5f, 0});
+    addBox(car, {1.8f, 1, 4});
+    car.addComponent<engine::Rigidbody>().setMass(1200);
+    auto& fly = car.addComponent<game::airMode>();
+    fly.maxTime = 0.5f;
+    fly.flyHeight = 10;
+    fly.flySpeed = 16;
+    fly.flyBar_decreaseRate = 0;
+    auto& input = engine::Input::system();
+    auto press = [&] {
+        input.setVirtualButton("fly", true);
+        scene.frames(1);
+        input.setVirtualButton("fly", false);
+        scene.frames(1);
+    };
+    const auto speed = [&] {
+        const Vector3 v = car.getComponent<engine::Rigidbody>()->velocity();
+        return Vector3{v.x, 0, v.z}.magnitude();
+    };
+    seconds(1);
+    const float groundY = car.transform().position().y;
+    press();
+    ASSERT_TRUE(fly.airMod);
+    seconds(4);
+    EXPECT_NEAR(car.transform().position().y, groundY + 10, 1.0f) << "holds the wings' height";
+    EXPECT_GE(speed(), 15.5f) << "keeps its flying speed";
+    EXPECT_NEAR(car.transform().eulerAngles().x, 0, 1) << "level wings";
+
+    const float yaw = car.transform().eulerAngles().y;
+    input.setVirtualAxis("Horizontal", 1);
+    seconds(1);
+    input.setVirtualAxis("Horizontal", 0);
+    EXPECT_NEAR(engine::Mathf::deltaAngle(yaw, car.transform().eulerAngles().y), 60, 6) << "turns at turnRate";
+
+    input.setVirtualAxis("Vertical", -1);
+    seconds(1.2);
+    input.setVirtualAxis("Vertical", 0);
+    const float low = car.transform().position().y - groundY;
+    EXPECT_LT(low, 7.0f) << "dives";
+    EXPECT_GT(low, 0.5f);
+
+    press();
+    EXPECT_FALSE(fly.airMod);
+    seconds(3);
+    EXPECT_NEAR(car.transform().position().y, groundY, 0.3f) << "landed";
 }
 
 TEST_F(OpenWorld, WaterDrownsOnceAndLeavingABikeTriggerClosesTheLock) {
