@@ -129,6 +129,7 @@ void runFrames(benchmark::State& state, Mission& m) {
         state.counters["triangles"] = stats.triangles;
         state.counters["sent_vertices"] = stats.sentVertices;
         state.counters["resident_vertices"] = stats.residentVertices;
+        state.counters["simplified_draws"] = stats.simplifiedDraws;
     }
 }
 

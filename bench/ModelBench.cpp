@@ -112,6 +112,7 @@ void runFrames(benchmark::State& state, Crowd& crowd) {
         state.counters["triangles"] = stats.triangles;
         state.counters["sent_vertices"] = stats.sentVertices;
         state.counters["resident_vertices"] = stats.residentVertices;
+        state.counters["simplified_draws"] = stats.simplifiedDraws;
     }
     state.counters["skinned"] = crowd.skinned;
     state.counters["fps"] =

@@ -92,6 +92,7 @@ void run(benchmark::State& state, World& world) {
         state.counters["triangles"] = stats.triangles;
         state.counters["sent_vertices"] = stats.sentVertices;
         state.counters["resident_vertices"] = stats.residentVertices;
+        state.counters["simplified_draws"] = stats.simplifiedDraws;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

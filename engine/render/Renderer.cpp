@@ -51,6 +51,14 @@ bool Renderer::residentGeometry() const {
     return impl_->keepGeometry;
 }
 
+void Renderer::setSimplification(bool on) {
+    impl_->simplify = on;
+}
+
+bool Renderer::simplification() const {
+    return impl_->simplify;
+}
+
 void Renderer::present(int width, int height) const {
     const Impl& r = *impl_;
     if (!r.frame.fbo) {

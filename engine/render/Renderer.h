@@ -40,6 +40,8 @@ public:
         // earlier frame.
         int sentVertices = 0;
         int residentVertices = 0;
+        // Views' draws of meshes that were simplified for being small in that view.
+        int simplifiedDraws = 0;
     };
     // Shadow map side in texels.
     static constexpr int ShadowMapSize = 1024;
@@ -67,6 +69,11 @@ public:
     // off sends every vertex every frame (for comparison). The frame is the same either way.
     void setResidentGeometry(bool on);
     bool residentGeometry() const;
+    // On (the default), meshes that a view shows only a few pixels across are drawn there with fewer
+    // triangles: vertices closer than about half a pixel on screen are merged. Off draws every
+    // triangle everywhere (for comparison).
+    void setSimplification(bool on);
+    bool simplification() const;
     GlyphAtlas& glyphs() { return glyphs_; }
 
 private:

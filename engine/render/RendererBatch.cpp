@@ -28,256 +28,7 @@ glm::mat4 worldMatrix(const Transform& t) {
     return toGlm(Matrix4x4::trs(t.position(), t.rotation(), t.lossyScale()));
 }
 
-// Exactly equal (the math types' == allows a little).
-bool same(const Color& a, const Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-bool same(const Vector2& a, const Vector2& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
 } // namespace
-
-void Renderer::Impl::writeVertices(const MeshPart& part, const glm::mat4& world, const Color& color,
-                                   int paletteBase, std::vector<SceneVertex>& out,
-                                   std::vector<SkinVertex>* skinOut) {
-    const Mesh& mesh = *part.mesh;
-    const Material& mat = *part.material;
-    const bool skin = paletteBase >= 0;
-    const glm::mat3 normalMatrix = skin ? glm::mat3(1) : glm::transpose(glm::inverse(glm::mat3(world)));
-    const Vector2 scale = mat.mainTextureScale();
-    const Vector2 offset = mat.mainTextureOffset();
-    const float lit = mat.unlit() ? 0.0f : 1.0f;
-    const std::vector<MeshVertex>& vs = mesh.vertices();
-    const std::vector<Color>& colors = mesh.colors();
-    const std::vector<SkinWeights>& weights = mesh.skin();
-    const std::uint32_t end = part.firstVertex + part.vertexCount;
-    for (std::uint32_t i = part.firstVertex; i < end; ++i) {
-        const MeshVertex& v = vs[i];
-        glm::vec3 p(v.position.x, v.position.y, v.position.z);
-        glm::vec3 n(v.normal.x, v.normal.y, v.normal.z);
-        if (!skin) {
-            p = glm::vec3(world * glm::vec4(p, 1));
-            n = normalMatrix * n;
-            const float len = glm::length(n);
-            n = len > 1e-8f ? n / len : glm::vec3(0, 1, 0);
-        }
-        const Color c = colors.empty() ? color : color * colors[i];
-        out.push_back({p.x, p.y, p.z, n.x, n.y, n.z, v.uv.x * scale.x + offset.x, v.uv.y * scale.y + offset.y,
-                       c.r, c.g, c.b, c.a, lit});
-        if (!skinOut) {
-            continue;
-        }
-        SkinVertex sv{};
-        if (skin) {
-            const SkinWeights& w = weights[i];
-            int total = 0;
-            for (std::size_t k = 0; k < 4; ++k) {
-                sv.joints[k] = static_cast<std::uint16_t>(paletteBase + w.joints[k]);
-                sv.weights[k] =
-                    static_cast<std::uint8_t>(std::lround(std::clamp(w.weights[k], 0.0f, 1.0f) * 255));
-                total += sv.weights[k];
-            }
-            // Rounding must not lose the vertex (weights summing under one half read as static).
-            if (total < 255) {
-                sv.weights[0] = static_cast<std::uint8_t>(sv.weights[0] + (255 - total));
-            }
-        }
-        skinOut->push_back(sv);
-    }
-}
-
-void Renderer::Impl::appendIndices(const MeshPart& part, std::uint32_t base) {
-    const std::vector<std::uint32_t>& idx = part.mesh->indices();
-    const std::size_t at = indices.size();
-    indices.resize(at + part.indexCount);
-    std::uint32_t* out = indices.data() + at;
-    const std::uint32_t* in = idx.data() + part.firstIndex;
-    const std::uint32_t shift = base - part.firstVertex;
-    for (std::uint32_t k = 0; k < part.indexCount; ++k) {
-        out[k] = in[k] + shift;
-    }
-}
-
-void Renderer::Impl::appendMesh(const MeshPart& part, const glm::mat4& world, const Color& color,
-                                int paletteBase) {
-    const std::uint32_t base = streamBase();
-    writeVertices(part, world, color, paletteBase, vertices, &skinVertices);
-    stats->sentVertices += static_cast<int>(part.vertexCount);
-    appendIndices(part, base);
-}
-
-void Renderer::Impl::appendStatic(const PartKey& key, const std::shared_ptr<const Mesh>& mesh,
-                                  const MeshPart& part, const glm::mat4& world, const Color& color) {
-    ResidentPart& r = residentParts[key];
-    const Material& mat = *part.material;
-    const bool unchanged = r.mesh.get() == part.mesh && r.material == part.material && r.world == world &&
-                           same(r.color, color) && same(r.uvScale, mat.mainTextureScale()) &&
-                           same(r.uvOffset, mat.mainTextureOffset()) && r.unlit == mat.unlit() &&
-                           r.firstVertex == part.firstVertex && r.vertexCount == part.vertexCount;
-    r.lastFrame = frameNumber;
-    if (!unchanged) {
-        // New or changed: sent this frame, kept once it stays the same for a frame.
-        if (r.base >= 0) {
-            residentHoles += r.vertexCount;
-        }
-        r = ResidentPart{mesh,
-                         part.material,
-                         world,
-                         -1,
-                         color,
-                         mat.mainTextureScale(),
-                         mat.mainTextureOffset(),
-                         mat.unlit(),
-                         part.firstVertex,
-                         part.vertexCount,
-                         -1,
-                         frameNumber};
-        appendMesh(part, world, color, -1);
-        return;
-    }
-    if (r.base < 0) {
-        if (residentVertices.size() + part.vertexCount > residentCapacity) {
-            residentWanted += part.vertexCount;
-            appendMesh(part, world, color, -1);
-            return;
-        }
-        r.base = static_cast<std::int64_t>(residentVertices.size());
-        residentDirtyFrom = std::min(residentDirtyFrom, residentVertices.size());
-        writeVertices(part, world, color, -1, residentVertices, nullptr);
-        residentSkin.resize(residentVertices.size());
-        stats->sentVertices += static_cast<int>(part.vertexCount);
-        appendIndices(part, static_cast<std::uint32_t>(r.base));
-        return;
-    }
-    stats->residentVertices += static_cast<int>(part.vertexCount);
-    appendIndices(part, static_cast<std::uint32_t>(r.base));
-}
-
-void Renderer::Impl::appendSkinned(const PartKey& key, const std::shared_ptr<const Mesh>& mesh,
-                                   const MeshPart& part, const Color& color, int paletteBase) {
-    ResidentPart& r = residentParts[key];
-    const Material& mat = *part.material;
-    const bool unchanged = r.mesh.get() == part.mesh && r.material == part.material &&
-                           r.paletteBase == paletteBase && same(r.color, color) &&
-                           same(r.uvScale, mat.mainTextureScale()) && same(r.uvOffset, mat.mainTextureOffset()) &&
-                           r.unlit == mat.unlit() && r.firstVertex == part.firstVertex &&
-                           r.vertexCount == part.vertexCount;
-    r.lastFrame = frameNumber;
-    if (!unchanged) {
-        if (r.base >= 0) {
-            residentHoles += r.vertexCount;
-        }
-        r = ResidentPart{mesh,
-                         part.material,
-                         glm::mat4(1),
-                         paletteBase,
-                         color,
-                         mat.mainTextureScale(),
-                         mat.mainTextureOffset(),
-                         mat.unlit(),
-                         part.firstVertex,
-                         part.vertexCount,
-                         -1,
-                         frameNumber};
-    }
-    if (r.base < 0) {
-        if (residentVertices.size() + part.vertexCount > residentCapacity) {
-            residentWanted += part.vertexCount;
-            appendMesh(part, glm::mat4(1), color, paletteBase);
-            return;
-        }
-        r.base = static_cast<std::int64_t>(residentVertices.size());
-        residentDirtyFrom = std::min(residentDirtyFrom, residentVertices.size());
-        writeVertices(part, glm::mat4(1), color, paletteBase, residentVertices, &residentSkin);
-        stats->sentVertices += static_cast<int>(part.vertexCount);
-        appendIndices(part, static_cast<std::uint32_t>(r.base));
-        return;
-    }
-    stats->residentVertices += static_cast<int>(part.vertexCount);
-    appendIndices(part, static_cast<std::uint32_t>(r.base));
-}
-
-int Renderer::Impl::paletteRangeFor(const void* renderer, const Mesh& mesh, std::size_t jointCount) {
-    PaletteRange& range = paletteRanges[renderer];
-    range.lastFrame = frameNumber;
-    if (range.mesh == &mesh && range.count == jointCount) {
-        return static_cast<int>(range.first);
-    }
-    paletteHoles += range.count;
-    // The palette's indices are 16 bits.
-    if (paletteUsed + jointCount > 0xffff) {
-        range = {};
-        return -1;
-    }
-    range = {&mesh, paletteUsed, jointCount, frameNumber};
-    paletteUsed += jointCount;
-    palette.resize(paletteUsed * 12);
-    return static_cast<int>(range.first);
-}
-
-void Renderer::Impl::maintainResidents() {
-    ++frameNumber;
-    // A part unseen for a few seconds (destroyed, or long out of view) gives its room back.
-    constexpr std::uint64_t KeepFrames = 300;
-    if (frameNumber % 60 == 0) {
-        for (auto it = residentParts.begin(); it != residentParts.end();) {
-            if (it->second.lastFrame + KeepFrames < frameNumber) {
-                residentHoles += it->second.base >= 0 ? it->second.vertexCount : 0;
-                it = residentParts.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto it = paletteRanges.begin(); it != paletteRanges.end();) {
-            if (it->second.lastFrame + KeepFrames < frameNumber) {
-                paletteHoles += it->second.count;
-                it = paletteRanges.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    // A palette mostly of holes is laid out again; the skinned parts naming the old places are then
-    // made again (they no longer match).
-    if (paletteHoles > 4096 && paletteHoles * 2 > paletteUsed) {
-        paletteUsed = 0;
-        for (auto& [key, range] : paletteRanges) {
-            range.first = paletteUsed;
-            paletteUsed += range.count;
-        }
-        paletteHoles = 0;
-        palette.resize(paletteUsed * 12);
-    }
-    const std::size_t used = residentVertices.size();
-    const bool full = residentWanted > 0;
-    const bool holey = residentHoles > 16384 && residentHoles * 2 > used;
-    if (!full && !holey) {
-        return;
-    }
-    // Lay the live parts out again, packed, with room for those that wanted in.
-    const std::size_t live = used - residentHoles;
-    std::vector<SceneVertex> packed;
-    std::vector<SkinVertex> packedSkin;
-    packed.reserve(live);
-    packedSkin.reserve(live);
-    for (auto& [key, r] : residentParts) {
-        if (r.base < 0) {
-            continue;
-        }
-        const auto from = residentVertices.begin() + r.base;
-        const auto skinFrom = residentSkin.begin() + r.base;
-        r.base = static_cast<std::int64_t>(packed.size());
-        packed.insert(packed.end(), from, from + r.vertexCount);
-        packedSkin.insert(packedSkin.end(), skinFrom, skinFrom + r.vertexCount);
-    }
-    residentVertices = std::move(packed);
-    residentSkin = std::move(packedSkin);
-    residentCapacity = std::max<std::size_t>(residentCapacity, (residentVertices.size() + residentWanted) * 5 / 4 + 4096);
-    residentHoles = 0;
-    residentWanted = 0;
-    residentMoved = true;
-}
 
 void Renderer::Impl::addRun(std::vector<Run>& runs, GLuint texture, std::size_t first, std::size_t count) {
     if (count == 0) {
@@ -581,6 +332,7 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
         // The renderer of a static or skinned mesh (its parts may stay resident).
         const MeshRenderer* meshRenderer = nullptr;
         const SkinnedMeshRenderer* skinnedRenderer = nullptr;
+        Aabb box;
     };
     std::vector<Item> opaque;
     std::vector<Item> blended;
@@ -589,7 +341,7 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
         const Color color = part.material->color() * tint;
         const int group = !cand.views ? 0 : cand.castShadows ? 1 : 2;
         Item item{tex,        group, cand.inShadowMap, cand.views, cand.drawViews, cand.drawShadow, part,
-                  cand.world, color, paletteBase,      0,          nullptr,         cand.mesh, cand.skinned};
+                  cand.world, color, paletteBase,      0,          nullptr,         cand.mesh, cand.skinned, cand.box};
         if (part.material->transparent() || tint.a < 0.999f) {
             if (cand.drawViews) {
                 item.distance = Vector3::distance(cand.go->transform().position(), f.eye);
@@ -645,7 +397,10 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
                       sr.color(),
                       -1,
                       Vector3::distance(c.go->transform().position(), f.eye),
-                      &sr};
+                      &sr,
+                      nullptr,
+                      nullptr,
+                      c.box};
             blended.push_back(item);
         }
     }
@@ -685,12 +440,104 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
             appendMesh(item.part, item.world, item.color, item.paletteBase);
         }
     };
+    // Each opaque part as sent: its range of the list and the base its indices were given.
+    struct Sent {
+        const Item* item;
+        std::size_t first, count;
+        std::uint32_t base;
+    };
+    std::vector<Sent> sent;
+    sent.reserve(opaque.size());
     for (const Item& o : opaque) {
         const std::size_t first = indices.size();
         appendItem(o);
-        addToViews(opaqueRuns, o, first);
+        sent.push_back({&o, first, indices.size() - first, lastBase});
         if (o.drawShadow) {
             addRun(shadowRuns, 0, first, indices.size() - first);
+        }
+    }
+    // How finely each part is drawn in each view: 0 in full, else the level of its simplified list
+    // (cells of at most a third of a pixel on screen; from 32 cells on, in full).
+    constexpr int FinestLevel = 5;
+    std::vector<std::uint8_t> levels(sent.size() * viewCount, 0);
+    std::vector<bool> viewSimplifies(viewCount, false);
+    const auto levelFor = [&](const Item& item, const View& view) {
+        if (!item.meshRenderer && !item.skinnedRenderer) {
+            return 0;
+        }
+        float across = 0;
+        if (view.metresPerPixel > 0) {
+            const Aabb seen = item.box.transformed(view.view);
+            across = std::max(seen.max.x - seen.min.x, seen.max.y - seen.min.y) / view.metresPerPixel;
+        } else if (view.focal > 0) {
+            const float radius = 0.5f * glm::length(item.box.max - item.box.min);
+            const float depth = glm::distance(0.5f * (item.box.min + item.box.max), toGlm(view.position)) - radius;
+            if (depth <= 0.05f) {
+                return 0;
+            }
+            across = 2 * radius * view.focal / depth;
+        } else {
+            return 0;
+        }
+        int level = 1;
+        while (level <= FinestLevel && static_cast<float>(1 << level) < 3 * across) {
+            ++level;
+        }
+        return level > FinestLevel ? 0 : level;
+    };
+    if (simplify) {
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            const Item& item = *sent[i].item;
+            if (item.box.empty()) {
+                continue;
+            }
+            for (std::size_t v = 0; v < viewCount; ++v) {
+                if (!(item.drawViews & viewBit(v))) {
+                    continue;
+                }
+                const int level = levelFor(item, f.views[v]);
+                if (level == 0) {
+                    continue;
+                }
+                const auto& mesh = item.meshRenderer ? item.meshRenderer->mesh() : item.skinnedRenderer->mesh();
+                if (lodFor(mesh, item.part, level).useful) {
+                    levels[i * viewCount + v] = static_cast<std::uint8_t>(level);
+                    viewSimplifies[v] = true;
+                }
+            }
+        }
+    }
+    for (std::size_t v = 0; v < viewCount; ++v) {
+        if (!viewSimplifies[v]) {
+            for (const Sent& s : sent) {
+                if (s.item->drawViews & viewBit(v)) {
+                    addRun(opaqueRuns[v], s.item->texture, s.first, s.count);
+                }
+            }
+            continue;
+        }
+        // A list of the view's own, in the same order, each part in full or simplified.
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            const Sent& s = sent[i];
+            if (!(s.item->drawViews & viewBit(v))) {
+                continue;
+            }
+            const std::size_t first = indices.size();
+            const int level = levels[i * viewCount + v];
+            if (level == 0) {
+                indices.insert(indices.end(), indices.begin() + static_cast<std::ptrdiff_t>(s.first),
+                               indices.begin() + static_cast<std::ptrdiff_t>(s.first + s.count));
+            } else {
+                const Item& item = *s.item;
+                const auto& mesh = item.meshRenderer ? item.meshRenderer->mesh() : item.skinnedRenderer->mesh();
+                const Lod& lod = lodFor(mesh, item.part, level);
+                indices.reserve(indices.size() + lod.indices.size());
+                for (const std::uint32_t k : lod.indices) {
+                    indices.push_back(s.base + k);
+                }
+                ++stats->simplifiedDraws;
+            }
+            addRun(opaqueRuns[v], s.item->texture, first, indices.size() - first);
         }
     }
     f.shadowsOn = f.shadowsWanted && !shadowRuns.empty();
@@ -722,56 +569,6 @@ void Renderer::Impl::batchScene(Frame& f, Engine& engine) {
         }
         addToViews(blendedRuns, p, first);
     }
-}
-
-void Renderer::Impl::uploadScene() {
-    glBindVertexArray(sceneVao);
-    const std::size_t needed = residentCapacity + vertices.size();
-    if (needed > bufferCapacity) {
-        bufferCapacity = needed + needed / 4 + 4096;
-        glBindBuffer(GL_ARRAY_BUFFER, sceneVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity * sizeof(SceneVertex)), nullptr,
-                     GL_DYNAMIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, skinVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity * sizeof(SkinVertex)), nullptr,
-                     GL_DYNAMIC_DRAW);
-        residentMoved = true;
-    }
-    if (residentMoved) {
-        // Laid out again: sent whole (counted once: what was made this frame is counted already).
-        stats->sentVertices += static_cast<int>(std::min(residentDirtyFrom, residentVertices.size()));
-        residentDirtyFrom = 0;
-        residentMoved = false;
-    }
-    if (residentDirtyFrom < residentVertices.size()) {
-        const std::size_t n = residentVertices.size() - residentDirtyFrom;
-        glBindBuffer(GL_ARRAY_BUFFER, sceneVbo);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(residentDirtyFrom * sizeof(SceneVertex)),
-                        static_cast<GLsizeiptr>(n * sizeof(SceneVertex)), residentVertices.data() + residentDirtyFrom);
-        glBindBuffer(GL_ARRAY_BUFFER, skinVbo);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(residentDirtyFrom * sizeof(SkinVertex)),
-                        static_cast<GLsizeiptr>(n * sizeof(SkinVertex)), residentSkin.data() + residentDirtyFrom);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, sceneVbo);
-    residentDirtyFrom = SIZE_MAX;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(residentCapacity * sizeof(SceneVertex)),
-                    static_cast<GLsizeiptr>(vertices.size() * sizeof(SceneVertex)), vertices.data());
-    glBindBuffer(GL_ARRAY_BUFFER, skinVbo);
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(residentCapacity * sizeof(SkinVertex)),
-                    static_cast<GLsizeiptr>(skinVertices.size() * sizeof(SkinVertex)), skinVertices.data());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sceneIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STREAM_DRAW);
-    if (!palette.empty()) {
-        glBindBuffer(GL_TEXTURE_BUFFER, jointBuffer);
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(palette.size() * sizeof(float)),
-                     palette.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_TEXTURE_BUFFER, 0);
-    }
-    // The palette sits on unit 2 for the scene and shadow passes.
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_BUFFER, jointTexture);
-    glActiveTexture(GL_TEXTURE0);
 }
 
 } // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 // The renderer's private parts, shared by the files that implement it: shaders and vertex layouts
-// (RendererShaders.cpp), textures and render targets (RendererTargets.cpp), the frame's scene
-// geometry batched by texture (RendererBatch.cpp), the scene passes (RendererPasses.cpp) and the UI
-// pass (RendererUi.cpp). Only those files include it.
+// (RendererShaders.cpp), textures and render targets (RendererTargets.cpp), what each view draws of
+// the frame's scene, batched by texture (RendererBatch.cpp), the vertices sent or kept on the GPU
+// and their upload (RendererGeometry.cpp), the scene passes (RendererPasses.cpp) and the UI pass
+// (RendererUi.cpp). Only those files include it.
 
 #include "engine/core/Asset.h"
 #include "engine/math/Color.h"
@@ -83,6 +84,9 @@ struct Renderer::Impl {
         // Metres a pixel spans across a minimap (0 for cameras): what is narrower than a couple of
         // them on the map is left out.
         float metresPerPixel = 0;
+        // A perspective camera's pixels across a metre one metre ahead (0 for minimaps and orthographic
+        // cameras).
+        float focal = 0;
         // Pixels of its target.
         int x = 0, y = 0, w = 1, h = 1;
     };
@@ -154,9 +158,39 @@ struct Renderer::Impl {
         // First vertex in the resident range; -1 while sent each frame.
         std::int64_t base = -1;
         std::uint64_t lastFrame = 0;
+        // Frames drawn unchanged while sent (a part is kept once it has stood still for a while, so
+        // one that moves every other frame, as physics steps fall, is not kept and dropped over and
+        // over).
+        std::uint32_t stillFrames = 0;
     };
     // Off: every vertex is sent every frame.
     bool keepGeometry = true;
+    // Simplified index lists of mesh parts for views where they are small: vertices that fall in one
+    // cell of a grid over the mesh's box (`1 << level` cells along its longest side) are merged, and
+    // triangles that collapse are left out. Kept while used.
+    bool simplify = true;
+    struct LodKey {
+        const Mesh* mesh = nullptr;
+        std::uint32_t firstIndex = 0;
+        int level = 0;
+        bool operator==(const LodKey&) const = default;
+    };
+    struct LodKeyHash {
+        std::size_t operator()(const LodKey& k) const {
+            return std::hash<const void*>()(k.mesh) ^ (std::size_t(k.firstIndex) * 0x9e3779b97f4a7c15ull) ^
+                   std::size_t(k.level);
+        }
+    };
+    struct Lod {
+        std::shared_ptr<const Mesh> mesh;
+        // Relative to the part's first vertex; empty when simplifying saves too little.
+        std::vector<std::uint32_t> indices;
+        bool useful = false;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<LodKey, Lod, LodKeyHash> lods;
+    // The base the last part's indices were given.
+    std::uint32_t lastBase = 0;
     std::unordered_map<PartKey, ResidentPart, PartKeyHash> residentParts;
     // A copy of the resident range (its size is the range in use; capacity: residentCapacity), and
     // its skinning (all zero for static parts).
@@ -264,9 +298,10 @@ struct Renderer::Impl {
     // A skinned part: drawn from its resident model-space copy, made the first time it is drawn.
     void appendSkinned(const PartKey& key, const std::shared_ptr<const Mesh>& mesh, const MeshPart& part,
                        const Color& color, int paletteBase);
+    const Lod& lodFor(const std::shared_ptr<const Mesh>& mesh, const MeshPart& part, int level);
     template <class Fn>
     static void forEachPart(const Mesh& mesh, const Material* own, Fn fn);
-    void uploadScene();
+    void uploadScene(); // RendererGeometry.cpp, with the vertex writing and the kept copies
     static void addRun(std::vector<Run>& runs, GLuint texture, std::size_t first, std::size_t count);
 
     // The passes of a frame, in order (RendererPasses.cpp, RendererUi.cpp) ----------------------------

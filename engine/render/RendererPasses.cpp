@@ -70,7 +70,9 @@ Renderer::Impl::Frame Renderer::Impl::beginFrame(int width, int height,
             continue;
         }
         v.view = toGlm(cam->worldToCameraMatrix());
-        v.viewProj = toGlm(cam->projectionMatrix(static_cast<float>(v.w) / static_cast<float>(v.h))) * v.view;
+        const glm::mat4 proj = toGlm(cam->projectionMatrix(static_cast<float>(v.w) / static_cast<float>(v.h)));
+        v.viewProj = proj * v.view;
+        v.focal = cam->orthographic() ? 0.0f : std::abs(proj[1][1]) * 0.5f * static_cast<float>(v.h);
         v.position = cam->transform().position();
         f.views.push_back(v);
     }

@@ -79,6 +79,7 @@ public:
         return f;
     }
     const engine::Renderer::Stats& stats() const { return render_->renderer().stats(); }
+    engine::Renderer& renderer() { return render_->renderer(); }
     engine::Engine& engine() { return *engine_; }
     engine::InputSystem& input() { return *input_; }
 

@@ -89,13 +89,18 @@ protected:
     static engine::MeshRenderer& box(Drawn& d) { return *named(d, "Box").getComponent<engine::MeshRenderer>(); }
 };
 
-TEST_F(ResidentScene, AStillSceneIsSentOnce) {
+// Static parts are kept once they have stood still for a few frames (what moves every other frame,
+// as physics steps fall, would otherwise be kept and dropped over and over); skinned ones at once.
+constexpr int StillFrames = 10;
+
+TEST_F(ResidentScene, AStillSceneIsSentUntilItHasStoodStill) {
     Drawn d(content(), 4);
     d.frames(1);
     d.draw(true);
     const engine::Renderer::Stats first = d.stats();
-    d.draw(true);
-    d.draw(true);
+    for (int i = 0; i < StillFrames; ++i) {
+        d.draw(true);
+    }
     const engine::Renderer::Stats still = d.stats();
     EXPECT_GT(first.sentVertices, 0);
     EXPECT_EQ(still.sentVertices, 0) << "nothing moved, yet vertices were sent";
@@ -144,14 +149,13 @@ TEST_F(ResidentScene, WhatChangesAPartsVerticesSendsItAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Drawn d(content(), 4);
-        d.frames(3);
-        d.draw(true);
+        d.frames(StillFrames);
         const Frame before = d.draw(true);
         ASSERT_EQ(d.stats().sentVertices, 0) << "the scene should stand resident";
         c.change(d);
         d.frames(1);
-        // Twice: once as the change arrives, once when the changed part has just been kept.
-        for (int frame = 0; frame < 2; ++frame) {
+        // Every frame from the change until the changed part is kept again.
+        for (int frame = 0; frame < StillFrames; ++frame) {
             const Frame kept = d.draw(true, true);
             const Frame sent = d.draw(true, false);
             EXPECT_EQ(differing(kept, sent), 0) << "frame " << frame;
