@@ -403,7 +403,8 @@ void TaxiPilot::startManoeuvre(PilotContext& context, Manoeuvre::Kind kind, cons
     move_.stalledSince = -1;
     move_.shunts = 0;
     move_.gear = kind == Manoeuvre::Kind::BackOut ? -1 : 1;
-    if (kind == Manoeuvre::Kind::TurnRound) {
+    move_.startedAt = car.position();
+    if (kind != Manoeuvre::Kind::BackOut) {
         move_.blocker = nullptr;
         // Starting with no room ahead: begin by backing up.
         if (roomTowards(car, 1, 2.5f) < 2) {
@@ -433,7 +434,7 @@ void TaxiPilot::startManoeuvre(PilotContext& context, Manoeuvre::Kind kind, cons
     slowSince_ = -1;
     if (context.tracing()) {
         engine::Log::info("autoplay trace: {:.1f} s taxi cab {} ({}) at ({:.1f}, {:.1f}) facing {:.0f}",
-                          context.sceneSeconds(), kind == Manoeuvre::Kind::TurnRound ? "turns round" : "backs out", why,
+                          context.sceneSeconds(), kind == Manoeuvre::Kind::TurnRound ? "turns round" : (kind == Manoeuvre::Kind::PullOut ? "pulls out" : "backs out"), why,
                           car.position().x, car.position().z, yawOf(car.forward()));
     }
 }
@@ -481,7 +482,21 @@ bool TaxiPilot::manoeuvre(PilotContext& context, const engine::Transform& car, c
     if (move_.kind == Manoeuvre::Kind::BackOut) {
         // Out of the stopped car's way (or off what it stood against), with room to pull round it.
         const bool clear = move_.blocker ? !inWayOf(*move_.blocker, car) && moved > 1.5f : moved > 2.5f;
-        if (clear || moved > 5 || stalled || now - move_.gearSince > 3.5 || roomTowards(car, -1, 1.0f) < 0.6f) {
+        const bool hemmed = stalled || roomTowards(car, -1, 1.0f) < 0.6f;
+        if (!clear && hemmed && move_.blocker && inWayOf(*move_.blocker, car)) {
+            // No backing out (a post or a wall behind) and the car still waits on the cab: pull out of
+            // its way sideways, turning in the street toward the side of its line the cab is on.
+            const engine::Transform& t = move_.blocker->transform();
+            const engine::Vector3 d = car.position() - t.position();
+            const engine::Vector3 f = t.forward();
+            const float side = d.x * f.z - d.z * f.x;
+            move_.heading = alongStreet(yawOf(f) + (side >= 0 ? 90.0f : -90.0f));
+            const game::trafficCar* blocker = move_.blocker;
+            startManoeuvre(context, Manoeuvre::Kind::PullOut, car, "pinned behind, out of its way forward");
+            move_.blocker = blocker;
+            return manoeuvre(context, car, body);
+        }
+        if (clear || moved > 5 || hemmed || now - move_.gearSince > 3.5) {
             waitFor_ = move_.blocker;
             waitUntil_ = now + 4;
             endManoeuvre(context, clear ? "clear" : "no more room behind");
@@ -491,10 +506,20 @@ bool TaxiPilot::manoeuvre(PilotContext& context, const engine::Transform& car, c
         in.axis("Vertical", speed > -Pace ? -1.0f : 0.0f);
         return true;
     }
-    // The way out is looked at afresh as the cab moves: along the street it stands in, or onto one.
-    move_.heading = headingOut(car.position());
+    if (move_.kind == Manoeuvre::Kind::PullOut) {
+        // Done once off the waiting car's line; then it is given the moment to drive on.
+        if (move_.blocker && !inWayOf(*move_.blocker, car) && flatDistance(car.position(), move_.startedAt) > 1) {
+            waitFor_ = move_.blocker;
+            waitUntil_ = now + 4;
+            endManoeuvre(context, "out of its way");
+            return false;
+        }
+    } else {
+        // The way out is looked at afresh as the cab moves: along the street it stands in, or onto one.
+        move_.heading = headingOut(car.position());
+    }
     const float error = CarDriving::deltaAngle(yawOf(car.forward()), move_.heading);
-    if (std::abs(error) < 25) {
+    if (std::abs(error) < 25 && move_.kind == Manoeuvre::Kind::TurnRound) {
         endManoeuvre(context, "facing the way");
         return false;
     }

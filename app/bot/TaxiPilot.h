@@ -53,10 +53,13 @@ public:
 private:
     // A manoeuvre in the street, steered instead of the route while it lasts.
     struct Manoeuvre {
-        enum class Kind { None, TurnRound, BackOut } kind = Kind::None;
-        // TurnRound: the yaw to end on.
+        // TurnRound: shunt until facing the way out; BackOut: reverse out of a stopped car's way;
+        // PullOut: pinned behind, turn in the street (toward `heading`) until off that car's line.
+        enum class Kind { None, TurnRound, BackOut, PullOut } kind = Kind::None;
+        // TurnRound and PullOut: the yaw to turn toward.
         float heading = 0;
-        // BackOut: the lock while reversing, and the traffic car whose way it clears (if any).
+        engine::Vector3 startedAt;
+        // BackOut: the lock while reversing; BackOut and PullOut: the traffic car whose way it clears.
         float backSteer = 0;
         const game::trafficCar* blocker = nullptr;
         // 1 forward, -1 reverse.

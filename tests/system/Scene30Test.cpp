@@ -22,26 +22,31 @@ Outcome play(int scene, int level, const std::string& name) {
     return runGame({"--replay", r.write(dir / "start.jsonl").string(), "--data-dir", data.string()}, dir / "run.log");
 }
 
-TEST(Scene30, EveryOpenWorldLevelStartsCleanly) {
-    for (int level = 1; level <= 4; ++level) {
-        const Outcome run = play(30, level, "scene30-start" + std::to_string(level));
-        ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_TRUE(run.has("delivery level " + std::to_string(level) + ": Car starts at \"Start" +
-                            std::to_string(level) + "\""))
-            << run.output;
-        EXPECT_TRUE(run.problems().empty()) << "level " << level << "\n" << run.output;
-        EXPECT_FALSE(run.has("passed")) << run.output;
-    }
-}
+// One program run per level, so a slow machine spends the test's time limit on one level, not four.
+class Scene30Level : public ::testing::TestWithParam<int> {};
 
-TEST(Scene31, EveryTaxiShiftStartsCleanly) {
-    for (int level = 1; level <= 3; ++level) {
-        const Outcome run = play(31, level, "scene31-start" + std::to_string(level));
-        ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_FALSE(run.has("level not found !")) << run.output;
-        EXPECT_TRUE(run.problems().empty()) << "shift " << level << "\n" << run.output;
-        EXPECT_FALSE(run.has("passed")) << run.output;
-    }
+TEST_P(Scene30Level, StartsCleanly) {
+    const int level = GetParam();
+    const Outcome run = play(30, level, "scene30-start" + std::to_string(level));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.has("delivery level " + std::to_string(level) + ": Car starts at \"Start" +
+                        std::to_string(level) + "\""))
+        << run.output;
+    EXPECT_TRUE(run.problems().empty()) << "level " << level << "\n" << run.output;
+    EXPECT_FALSE(run.has("passed")) << run.output;
 }
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Scene30Level, ::testing::Values(1, 2, 3, 4));
+
+class Scene31Shift : public ::testing::TestWithParam<int> {};
+
+TEST_P(Scene31Shift, StartsCleanly) {
+    const int shift = GetParam();
+    const Outcome run = play(31, shift, "scene31-start" + std::to_string(shift));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(run.has("level not found !")) << run.output;
+    EXPECT_TRUE(run.problems().empty()) << "shift " << shift << "\n" << run.output;
+    EXPECT_FALSE(run.has("passed")) << run.output;
+}
+INSTANTIATE_TEST_SUITE_P(EveryShift, Scene31Shift, ::testing::Values(1, 2, 3));
 
 } // namespace
