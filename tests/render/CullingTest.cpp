@@ -65,11 +65,7 @@ protected:
     static fs::path content() {
         static const fs::path dir = [] {
             const fs::path d = k9test::scratchDir("street");
-            const auto bytes = k9test::GlbFixture::bar().bytes();
-            fs::create_directories(d / "models");
-            std::ofstream(d / "models" / "bar.glb", std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
+            k9test::GlbFixture::bar().writeModel(d, "bar");
             fs::create_directories(d / "scenes");
             std::ofstream(d / "scenes" / "04-street.json") << R"({"objects": [
                 {"name": "Camera", "tag": "MainCamera", "position": [0, 2, 0], "rotation": [10, 0, 0],

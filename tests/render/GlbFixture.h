@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,14 @@ public:
     int data(const std::vector<T>& values, int componentType, std::size_t per, const char* type) {
         const int v = view(values.data(), values.size() * sizeof(T));
         return accessor(v, componentType, values.size() / per, type);
+    }
+
+    // Writes the container to folder/models/name.glb, making the folders.
+    void writeModel(const std::filesystem::path& folder, const std::string& name) const {
+        std::filesystem::create_directories(folder / "models");
+        const std::vector<std::uint8_t> b = bytes();
+        std::ofstream(folder / "models" / (name + ".glb"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
 
     // The container: header, JSON chunk (space padded), binary chunk (zero padded).

@@ -116,10 +116,7 @@ private:
 TEST(ModelDraw, TheBindPoseSkinnedDrawsTheSamePixelsAsTheMeshUnskinned) {
     const fs::path dir = k9test::scratchDir("bind");
     {
-        const auto bytes = k9test::GlbFixture::bar().bytes();
-        fs::create_directories(dir / "models");
-        std::ofstream(dir / "models" / "bar.glb", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        k9test::GlbFixture::bar().writeModel(dir, "bar");
         fs::create_directories(dir / "scenes");
         // The bar stands turned and off the origin, so both the object's and the joints' transforms count.
         std::ofstream(dir / "scenes" / "05-draw.json") << R"({"objects": [

@@ -56,10 +56,7 @@ protected:
     static fs::path content() {
         static const fs::path dir = [] {
             const fs::path d = k9test::scratchDir("resident");
-            const auto bytes = k9test::GlbFixture::bar().bytes();
-            fs::create_directories(d / "models");
-            std::ofstream(d / "models" / "bar.glb", std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            k9test::GlbFixture::bar().writeModel(d, "bar");
             fs::create_directories(d / "scenes");
             std::ofstream(d / "scenes" / "04-yard.json") << R"({"objects": [
                 {"name": "Camera", "tag": "MainCamera", "position": [0, 2.5, -2], "rotation": [15, 0, 0],
