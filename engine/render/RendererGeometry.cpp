@@ -96,64 +96,12 @@ void Renderer::Impl::appendMesh(const MeshPart& part, const glm::mat4& world, co
     appendIndices(part, base);
 }
 
-void Renderer::Impl::appendStatic(const PartKey& key, const std::shared_ptr<const Mesh>& mesh,
-                                  const MeshPart& part, const glm::mat4& world, const Color& color) {
-    ResidentPart& r = residentParts[key];
+// Whether the kept record still describes the part as it is drawn now; when not, the record starts
+// afresh (sent, not kept) and its old copy, if any, becomes a hole.
+bool Renderer::Impl::sameAsKept(ResidentPart& r, const std::shared_ptr<const Mesh>& mesh, const MeshPart& part,
+                                const glm::mat4& world, int paletteBase, const Color& color) {
     const Material& mat = *part.material;
     const bool unchanged = r.mesh.get() == part.mesh && r.material == part.material && r.world == world &&
-                           same(r.color, color) && same(r.uvScale, mat.mainTextureScale()) &&
-                           same(r.uvOffset, mat.mainTextureOffset()) && r.unlit == mat.unlit() &&
-                           r.firstVertex == part.firstVertex && r.vertexCount == part.vertexCount;
-    r.lastFrame = frameNumber;
-    if (!unchanged) {
-        // New or changed: sent, and kept once it has stood still for a while.
-        if (r.base >= 0) {
-            residentHoles += r.vertexCount;
-        }
-        r = ResidentPart{mesh,
-                         part.material,
-                         world,
-                         -1,
-                         color,
-                         mat.mainTextureScale(),
-                         mat.mainTextureOffset(),
-                         mat.unlit(),
-                         part.firstVertex,
-                         part.vertexCount,
-                         -1,
-                         frameNumber};
-        appendMesh(part, world, color, -1);
-        return;
-    }
-    // Kept after standing still for this many frames.
-    constexpr std::uint32_t StillFrames = 8;
-    if (r.base < 0 && ++r.stillFrames < StillFrames) {
-        appendMesh(part, world, color, -1);
-        return;
-    }
-    if (r.base < 0) {
-        if (residentVertices.size() + part.vertexCount > residentCapacity) {
-            residentWanted += part.vertexCount;
-            appendMesh(part, world, color, -1);
-            return;
-        }
-        r.base = static_cast<std::int64_t>(residentVertices.size());
-        residentDirtyFrom = std::min(residentDirtyFrom, residentVertices.size());
-        writeVertices(part, world, color, -1, residentVertices, nullptr);
-        residentSkin.resize(residentVertices.size());
-        stats->sentVertices += static_cast<int>(part.vertexCount);
-        appendIndices(part, static_cast<std::uint32_t>(r.base));
-        return;
-    }
-    stats->residentVertices += static_cast<int>(part.vertexCount);
-    appendIndices(part, static_cast<std::uint32_t>(r.base));
-}
-
-void Renderer::Impl::appendSkinned(const PartKey& key, const std::shared_ptr<const Mesh>& mesh,
-                                   const MeshPart& part, const Color& color, int paletteBase) {
-    ResidentPart& r = residentParts[key];
-    const Material& mat = *part.material;
-    const bool unchanged = r.mesh.get() == part.mesh && r.material == part.material &&
                            r.paletteBase == paletteBase && same(r.color, color) &&
                            same(r.uvScale, mat.mainTextureScale()) && same(r.uvOffset, mat.mainTextureOffset()) &&
                            r.unlit == mat.unlit() && r.firstVertex == part.firstVertex &&
@@ -165,7 +113,7 @@ void Renderer::Impl::appendSkinned(const PartKey& key, const std::shared_ptr<con
         }
         r = ResidentPart{mesh,
                          part.material,
-                         glm::mat4(1),
+                         world,
                          paletteBase,
                          color,
                          mat.mainTextureScale(),
@@ -176,21 +124,47 @@ void Renderer::Impl::appendSkinned(const PartKey& key, const std::shared_ptr<con
                          -1,
                          frameNumber};
     }
+    return unchanged;
+}
+
+// Draws the part from its kept copy, making the copy first when there is none and room for it
+// (without room it is sent this frame).
+void Renderer::Impl::drawKept(ResidentPart& r, const MeshPart& part, const glm::mat4& world, const Color& color,
+                              int paletteBase) {
     if (r.base < 0) {
         if (residentVertices.size() + part.vertexCount > residentCapacity) {
             residentWanted += part.vertexCount;
-            appendMesh(part, glm::mat4(1), color, paletteBase);
+            appendMesh(part, world, color, paletteBase);
             return;
         }
         r.base = static_cast<std::int64_t>(residentVertices.size());
         residentDirtyFrom = std::min(residentDirtyFrom, residentVertices.size());
-        writeVertices(part, glm::mat4(1), color, paletteBase, residentVertices, &residentSkin);
+        writeVertices(part, world, color, paletteBase, residentVertices, &residentSkin);
         stats->sentVertices += static_cast<int>(part.vertexCount);
-        appendIndices(part, static_cast<std::uint32_t>(r.base));
+    } else {
+        stats->residentVertices += static_cast<int>(part.vertexCount);
+    }
+    appendIndices(part, static_cast<std::uint32_t>(r.base));
+}
+
+void Renderer::Impl::appendStatic(const PartKey& key, const std::shared_ptr<const Mesh>& mesh,
+                                  const MeshPart& part, const glm::mat4& world, const Color& color) {
+    ResidentPart& r = residentParts[key];
+    // Kept after standing still for this many frames; new or changed parts are sent till then.
+    constexpr std::uint32_t StillFrames = 8;
+    if (!sameAsKept(r, mesh, part, world, -1, color) || (r.base < 0 && ++r.stillFrames < StillFrames)) {
+        appendMesh(part, world, color, -1);
         return;
     }
-    stats->residentVertices += static_cast<int>(part.vertexCount);
-    appendIndices(part, static_cast<std::uint32_t>(r.base));
+    drawKept(r, part, world, color, -1);
+}
+
+void Renderer::Impl::appendSkinned(const PartKey& key, const std::shared_ptr<const Mesh>& mesh,
+                                   const MeshPart& part, const Color& color, int paletteBase) {
+    // Model-space vertices do not move with their pose, so a skinned part is kept at once.
+    ResidentPart& r = residentParts[key];
+    sameAsKept(r, mesh, part, glm::mat4(1), paletteBase, color);
+    drawKept(r, part, glm::mat4(1), color, paletteBase);
 }
 
 int Renderer::Impl::paletteRangeFor(const void* renderer, const Mesh& mesh, std::size_t jointCount) {

@@ -293,6 +293,9 @@ struct Renderer::Impl {
     void appendIndices(const MeshPart& part, std::uint32_t base);
     void appendMesh(const MeshPart& part, const glm::mat4& world, const Color& color, int paletteBase);
     // A static part: drawn from its resident copy when it has one and nothing changed, else sent.
+    bool sameAsKept(ResidentPart& r, const std::shared_ptr<const Mesh>& mesh, const MeshPart& part,
+                    const glm::mat4& world, int paletteBase, const Color& color);
+    void drawKept(ResidentPart& r, const MeshPart& part, const glm::mat4& world, const Color& color, int paletteBase);
     void appendStatic(const PartKey& key, const std::shared_ptr<const Mesh>& mesh, const MeshPart& part,
                       const glm::mat4& world, const Color& color);
     // A skinned part: drawn from its resident model-space copy, made the first time it is drawn.
